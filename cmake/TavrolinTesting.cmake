@@ -1,0 +1,83 @@
+# tavrolin_add_qtest(<name>
+#     SOURCES <files...>
+#     LIBRARIES <targets...>
+#     [XVFB]            run under a private Xvfb display (tests/support/with-xvfb.sh)
+#     [WM]              ... with a window manager (jwm) on that display
+#     [TIMEOUT <s>]
+#     [LABELS <labels...>]
+#     [ENVIRONMENT <VAR=value...>])
+#
+# Every test runs with HOME and the XDG folders pointed into the build tree,
+# so that nothing ever touches the real home folder, and on the offscreen
+# platform unless it asks for Xvfb. Tests that use those folders should still
+# point them at a QTemporaryDir of their own.
+function(tavrolin_add_qtest name)
+  cmake_parse_arguments(T "XVFB;WM" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBRARIES})
+  tavrolin_target_defaults(${name})
+
+  set(cmd $<TARGET_FILE:${name}>)
+  if(T_XVFB)
+    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh ${cmd})
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  tavrolin_test_environment(${name} ${T_XVFB} ${T_WM})
+  if(T_ENVIRONMENT)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+# tavrolin_add_script_test(<name> COMMAND <cmd...> [XVFB] [WM] [TIMEOUT s] [LABELS ...] [ENVIRONMENT ...])
+# A test that is a script rather than a QtTest program; same environment.
+function(tavrolin_add_script_test name)
+  cmake_parse_arguments(T "XVFB;WM" "TIMEOUT" "COMMAND;LABELS;ENVIRONMENT" ${ARGN})
+  set(cmd ${T_COMMAND})
+  if(T_XVFB)
+    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh ${cmd})
+  endif()
+  add_test(NAME ${name} COMMAND ${cmd})
+  tavrolin_test_environment(${name} ${T_XVFB} ${T_WM})
+  if(T_ENVIRONMENT)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${T_ENVIRONMENT})
+  endif()
+  if(T_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT})
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  endif()
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+function(tavrolin_test_environment name xvfb wm)
+  set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+  file(MAKE_DIRECTORY ${home} ${home}/.config ${home}/.local/share ${home}/runtime)
+  set(env
+    HOME=${home}
+    XDG_CONFIG_HOME=${home}/.config
+    XDG_DATA_HOME=${home}/.local/share
+    XDG_RUNTIME_DIR=${home}/runtime
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    TAVROLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR})
+  if(xvfb)
+    if(wm)
+      list(APPEND env TAVROLIN_XVFB_WM=jwm)
+    endif()
+  else()
+    list(APPEND env QT_QPA_PLATFORM=offscreen)
+  endif()
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+endfunction()

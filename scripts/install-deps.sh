@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, run and test Tavrolin,
+# when any of them is missing. Run as root (or through sudo).
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+  # run-time look and a usable font on a bare machine
+  fonts-dejavu-core qt6-gtk-platformtheme
+  # desktop integration (mime types, .desktop database, templates folder)
+  shared-mime-info desktop-file-utils xdg-user-dirs xdg-utils
+  # tests: a private X server, a window manager, real X events, clipboard
+  xvfb xauth jwm xdotool xclip x11-utils
+  # tests: fault injection (chattr, setpriv, mount) and the fuzzers
+  e2fsprogs util-linux clang libclang-rt-14-dev
+  # packaging checks
+  appstream dpkg-dev file
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null; then
+    exec sudo "$0" "$@"
+  fi
+  echo "install-deps: these packages are missing and installing them needs root: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

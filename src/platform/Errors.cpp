@@ -1,0 +1,48 @@
+#include "platform/Errors.h"
+
+namespace tavrolin {
+
+EError::EError(QString message)
+    : m_message(std::move(message))
+    , m_what(m_message.toUtf8())
+{
+}
+
+EFCreateError EFCreateError::forPath(const QString &path)
+{
+    return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+}
+
+EFOpenError EFOpenError::forPath(const QString &path)
+{
+    return EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+}
+
+EWriteError EWriteError::standard()
+{
+    return EWriteError(QStringLiteral("Stream write error"));
+}
+
+EStringListError EStringListError::indexOutOfBounds(qsizetype index)
+{
+    return EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+ERegistryException ERegistryException::failedToSetData(const QString &valueName)
+{
+    return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(valueName));
+}
+
+EClipboardError EClipboardError::cannotOpen()
+{
+    return EClipboardError(QStringLiteral("Cannot open clipboard"));
+}
+
+QString standardErrorText(const QString &message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + u'.';
+    return message;
+}
+
+} // namespace tavrolin

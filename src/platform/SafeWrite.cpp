@@ -1,0 +1,160 @@
+#include "platform/SafeWrite.h"
+
+#include "platform/Errors.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrolin {
+namespace {
+
+// Follows a chain of symbolic links to the file that is really written.
+// A dangling link resolves to the path it points at, so saving through it
+// creates the target and keeps the link.
+QByteArray resolveLinks(QByteArray path)
+{
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(path.constData(), buf, sizeof buf - 1);
+        if (n <= 0)
+            return path;
+        QByteArray target(buf, n);
+        if (!target.startsWith('/')) {
+            const qsizetype slash = path.lastIndexOf('/');
+            target.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
+        }
+        path = target;
+    }
+    return path;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+QByteArray fileNameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Removes the temporary file unless the save went through.
+class TempFileGuard
+{
+public:
+    explicit TempFileGuard(QByteArray path) : m_path(std::move(path)) {}
+    ~TempFileGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.isEmpty())
+            ::unlink(m_path.constData());
+    }
+    TempFileGuard(const TempFileGuard &) = delete;
+    TempFileGuard &operator=(const TempFileGuard &) = delete;
+
+    void setFd(int fd) { m_fd = fd; }
+    // Closes the descriptor; returns false when close reports an error.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    void release() { m_path.clear(); }
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
+
+} // namespace
+
+void safeWriteFile(const QString &path, QByteArrayView data)
+{
+    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    if (target.isEmpty() || target.endsWith('/'))
+        throw EFCreateError::forPath(path);
+
+    struct stat existing {};
+    const bool exists = ::stat(target.constData(), &existing) == 0;
+    if (exists) {
+        if (!S_ISREG(existing.st_mode) || ::access(target.constData(), W_OK) != 0)
+            throw EFCreateError::forPath(path);
+    }
+
+    const QByteArray folder = folderOf(target);
+    QByteArray tempPath = folder + '/' + '.' + fileNameOf(target) + ".XXXXXX";
+    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw EFCreateError::forPath(path);
+    TempFileGuard guard(tempPath);
+    guard.setFd(fd);
+
+    if (exists) {
+        ::fchmod(fd, existing.st_mode & 07777);
+        if (::geteuid() == 0)
+            [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    } else {
+        ::fchmod(fd, 0666 & ~currentUmask());
+    }
+
+    if (!writeAll(fd, data.data(), data.size()))
+        throw EWriteError::standard();
+    if (::fdatasync(fd) != 0)
+        throw EWriteError::standard();
+    if (!guard.close())
+        throw EWriteError::standard();
+
+    if (::rename(tempPath.constData(), target.constData()) != 0)
+        throw EFCreateError::forPath(path);
+    guard.release();
+
+    // Make the rename itself durable.
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        const bool synced = ::fsync(dirFd) == 0;
+        ::close(dirFd);
+        if (!synced)
+            throw EWriteError::standard();
+    }
+}
+
+} // namespace tavrolin

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace tavrolin {
+
+// Replaces the contents of the file at `path` with `data` so that a failure
+// at any point leaves the old file exactly as it was:
+//   a temporary file is written beside the target, flushed and checked,
+//   fdatasync'ed, renamed over the target, and the folder is fsync'ed.
+// A symbolic link is followed (the link stays, its target is replaced); an
+// existing file keeps its permission bits (and, when we may, its owner).
+//
+// Throws EFCreateError::forPath(path) when the file cannot be created or
+// replaced (missing folder, no access, read-only file or folder, not a
+// regular file), and EWriteError::standard() when the data cannot be
+// written completely or made durable (disk full, I/O error). No temporary
+// file is left behind either way.
+void safeWriteFile(const QString &path, QByteArrayView data);
+
+} // namespace tavrolin

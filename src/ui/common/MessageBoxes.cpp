@@ -1,0 +1,96 @@
+#include "ui/common/MessageBoxes.h"
+
+#include "platform/Errors.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace tavrolin {
+namespace {
+
+ErrorDisplayHook &errorHook()
+{
+    static ErrorDisplayHook hook;
+    return hook;
+}
+
+QuestionHook &questionHook()
+{
+    static QuestionHook hook;
+    return hook;
+}
+
+// A Yes/No box that only a button closes: Esc and the close box are ignored.
+class QuestionBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (!clickedButton()) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
+QWidget *dialogParent()
+{
+    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
+                                             : QApplication::activeWindow();
+}
+
+} // namespace
+
+void showStandardError(const QString &message)
+{
+    const QString text = standardErrorText(message);
+    if (errorHook()) {
+        errorHook()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+                    QMessageBox::Ok, dialogParent());
+    box.setObjectName(QStringLiteral("StandardErrorDisplay"));
+    box.exec();
+}
+
+bool askQuestion(const QString &text, const QString &caption)
+{
+    if (questionHook())
+        return questionHook()(text, caption);
+    QuestionBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    dialogParent());
+    box.setObjectName(QStringLiteral("QuestionBox"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
+    box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                       & ~Qt::WindowCloseButtonHint);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void setErrorDisplayHook(ErrorDisplayHook hook)
+{
+    errorHook() = std::move(hook);
+}
+
+void setQuestionHook(QuestionHook hook)
+{
+    questionHook() = std::move(hook);
+}
+
+} // namespace tavrolin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tavrolin {
+
+// The standard error display: a message box with the application title as
+// caption, an error icon and OK. `message` is the error's own message; the
+// box shows standardErrorText(message).
+void showStandardError(const QString &message);
+
+// The question box: Yes and No only, Yes the default, no icon; Esc and the
+// close box do not close it. Returns true for Yes.
+bool askQuestion(const QString &text, const QString &caption);
+
+// Test seams: when set, these replace the boxes. The error hook receives
+// the text as it would be shown (with the final period rule applied).
+using ErrorDisplayHook = std::function<void(const QString &shownText)>;
+using QuestionHook = std::function<bool(const QString &text, const QString &caption)>;
+void setErrorDisplayHook(ErrorDisplayHook hook);
+void setQuestionHook(QuestionHook hook);
+
+} // namespace tavrolin
