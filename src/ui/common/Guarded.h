@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/Errors.h"
+#include "ui/common/MessageBoxes.h"
+
+#include <QString>
+
+#include <exception>
+#include <new>
+
+namespace tavrolin {
+
+// Runs a handler and shows any error it raises in the standard error
+// display. Every slot that can fail enters through here, so that no
+// exception ever leaves a slot into Qt. Returns false when an error was shown.
+template<typename Handler>
+bool guarded(Handler &&handler) noexcept
+{
+    try {
+        handler();
+        return true;
+    } catch (const EError &error) {
+        showStandardError(error.message());
+    } catch (const std::bad_alloc &) {
+        showStandardError(QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        showStandardError(QString::fromLocal8Bit(error.what()));
+    }
+    return false;
+}
+
+} // namespace tavrolin
