@@ -1,0 +1,192 @@
+#include "settings/DesktopRegistration.h"
+
+#include "platform/Errors.h"
+#include "platform/SafeWrite.h"
+#include "settings/XdgPaths.h"
+
+#include "Resources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+namespace tavrolin {
+namespace {
+
+const QString &newMenuEntryFileName()
+{
+    static const QString name = QStringLiteral("Tavrolin list.tvl");
+    return name;
+}
+
+bool hasContents(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    const QFileInfo info(file);
+    if (!info.isFile() || info.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
+        return false;
+    return file.readAll() == bytes;
+}
+
+// Writes one registration file unless it already holds `bytes`. Returns
+// whether it wrote. A folder that cannot be made skips the file.
+bool updateFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    const QString path = folder + u'/' + name;
+    if (hasContents(path, bytes))
+        return false;
+    try {
+        safeWriteFile(path, bytes);
+    } catch (const EError &) {
+        throw ERegistryException::failedToSetData(QString());
+    }
+    return true;
+}
+
+void runTool(const QString &tool, const QString &folder)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {folder});
+}
+
+QByteArray iconContents()
+{
+    ensureResources();
+    QFile icon(QStringLiteral(":/icons/tavrolin.png"));
+    if (!icon.open(QIODevice::ReadOnly))
+        return {};
+    return icon.readAll();
+}
+
+} // namespace
+
+QByteArray mimePackageContents()
+{
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+        "  <mime-type type=\"application/x-tavrolin\">\n"
+        "    <comment>Tavrolin list</comment>\n"
+        "    <sub-class-of type=\"text/plain\"/>\n"
+        "    <glob pattern=\"*.tvl\"/>\n"
+        "  </mime-type>\n"
+        "</mime-info>\n");
+}
+
+QString desktopExecValue(const QString &programPath)
+{
+    // Inside a quoted argument ", `, $ and \ take a backslash; a literal %
+    // is %%. The file's own string escapes (\\, \n, \t, \r) come on top.
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : programPath) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        else if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    quoted += u'"';
+
+    QString value;
+    for (const QChar c : std::as_const(quoted)) {
+        if (c == u'\\')
+            value += QStringLiteral("\\\\");
+        else if (c == u'\n')
+            value += QStringLiteral("\\n");
+        else if (c == u'\t')
+            value += QStringLiteral("\\t");
+        else if (c == u'\r')
+            value += QStringLiteral("\\r");
+        else
+            value += c;
+    }
+    return value + QStringLiteral(" %f");
+}
+
+QByteArray desktopEntryContents(const QString &programPath)
+{
+    return QByteArrayLiteral("[Desktop Entry]\n"
+                             "Type=Application\n"
+                             "Name=Tavrolin\n"
+                             "Exec=")
+        + desktopExecValue(programPath).toUtf8()
+        + QByteArrayLiteral("\n"
+                            "Icon=tavrolin\n"
+                            "Terminal=false\n"
+                            "Categories=Utility;\n"
+                            "MimeType=application/x-tavrolin;\n");
+}
+
+void RegisterFileType()
+{
+    const QString data = xdg::dataHome();
+    const QString mimeFolder = data + QStringLiteral("/mime");
+    const QString appsFolder = data + QStringLiteral("/applications");
+    bool mimeChanged = false;
+    bool appsChanged = false;
+    try {
+        mimeChanged = updateFile(mimeFolder + QStringLiteral("/packages"), QStringLiteral("tavrolin.xml"),
+                                 mimePackageContents());
+        appsChanged = updateFile(appsFolder, QStringLiteral("tavrolin.desktop"),
+                                 desktopEntryContents(QCoreApplication::applicationFilePath()));
+        const QByteArray icon = iconContents();
+        if (!icon.isEmpty())
+            updateFile(data + QStringLiteral("/icons/hicolor/32x32/apps"), QStringLiteral("tavrolin.png"), icon);
+    } catch (...) {
+        if (mimeChanged)
+            runTool(QStringLiteral("update-mime-database"), mimeFolder);
+        if (appsChanged)
+            runTool(QStringLiteral("update-desktop-database"), appsFolder);
+        throw;
+    }
+    if (mimeChanged)
+        runTool(QStringLiteral("update-mime-database"), mimeFolder);
+    if (appsChanged)
+        runTool(QStringLiteral("update-desktop-database"), appsFolder);
+}
+
+QString newMenuEntryPath()
+{
+    const QString folder = xdg::templatesDir();
+    if (folder.isEmpty())
+        return {};
+    return folder + u'/' + newMenuEntryFileName();
+}
+
+bool HasNewMenuEntry()
+{
+    const QString path = newMenuEntryPath();
+    if (path.isEmpty())
+        return false;
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+void SetNewMenuEntry(bool include)
+{
+    const QString path = newMenuEntryPath();
+    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+        return;
+    if (include) {
+        const QFileInfo info(path);
+        if (info.isFile() && !info.isSymLink() && info.size() == 0)
+            return;
+        try {
+            safeWriteFile(path, QByteArrayView());
+        } catch (const EError &) {
+            throw ERegistryException::failedToSetData(QStringLiteral("NullFile"));
+        }
+    } else {
+        QFile::remove(path);
+    }
+}
+
+} // namespace tavrolin

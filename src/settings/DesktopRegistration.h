@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace tavrolin {
+
+// Ties the .tvl file type to the running program, the freedesktop way,
+// under $XDG_DATA_HOME:
+//   mime/packages/tavrolin.xml             *.tvl as application/x-tavrolin
+//   applications/tavrolin.desktop          Exec="<program file>" %f
+//   icons/hicolor/32x32/apps/tavrolin.png  the program icon
+// Each file is written only when its contents differ, and the desktop
+// caches are refreshed (update-mime-database, update-desktop-database, when
+// installed) only when something was written. A folder that cannot be
+// created is skipped; a file that cannot be written raises
+// ERegistryException "Failed to set data for ''" and ends the registration.
+void RegisterFileType();
+
+// The New-menu entry: an empty .tvl file in the user's templates folder.
+// Without a templates folder (none set, or it is the home folder) there is
+// no entry and SetNewMenuEntry changes nothing.
+bool HasNewMenuEntry();
+// Adds (one empty file) or removes the entry. A file that cannot be
+// written raises ERegistryException "Failed to set data for 'NullFile'";
+// a failed removal is not reported.
+void SetNewMenuEntry(bool include);
+
+// The pieces, for the packaging and for tests.
+QString newMenuEntryPath(); // empty without a templates folder
+QByteArray mimePackageContents();
+QByteArray desktopEntryContents(const QString &programPath);
+// The Exec value for a program: the path, quoted and escaped so that it
+// names exactly that file, then " %f".
+QString desktopExecValue(const QString &programPath);
+
+} // namespace tavrolin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace tavrolin {
+
+// An exclusive advisory lock (flock) on a lock file that stays beside the
+// file it guards. The kernel drops the lock when its holder exits or dies,
+// so a lock left by a killed process is free at once.
+class FileLock
+{
+public:
+    explicit FileLock(QString path);
+    ~FileLock();
+    FileLock(const FileLock &) = delete;
+    FileLock &operator=(const FileLock &) = delete;
+
+    // Takes the lock, waiting at most `timeout` for another holder to let
+    // go. Returns false when the wait runs out or the lock file cannot be
+    // opened or created.
+    bool tryLockFor(std::chrono::milliseconds timeout);
+    void unlock();
+    bool isLocked() const { return m_fd >= 0; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+} // namespace tavrolin

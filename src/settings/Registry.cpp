@@ -1,0 +1,299 @@
+#include "settings/Registry.h"
+
+#include "platform/Errors.h"
+#include "platform/SafeWrite.h"
+#include "settings/FileLock.h"
+#include "settings/RegFile.h"
+#include "settings/SettingsResources.h"
+#include "settings/XdgPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrolin {
+namespace {
+
+enum class ReadResult { Ok, Missing, Unusable, TooLarge };
+
+// Reads a regular file whole. A path that is not a regular file (a folder,
+// a FIFO, a device) or cannot be read is Unusable.
+ReadResult readRegularFile(const QString &path, QByteArray &out)
+{
+    out.clear();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return ReadResult::Unusable;
+    }
+    if (st.st_size > regfile::MaxFileSize) {
+        ::close(fd);
+        return ReadResult::TooLarge;
+    }
+    char buf[65536];
+    while (true) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return ReadResult::Unusable;
+        }
+        if (n == 0)
+            break;
+        out.append(buf, n);
+        if (out.size() > regfile::MaxFileSize) {
+            ::close(fd);
+            return ReadResult::TooLarge;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Ok;
+}
+
+std::optional<RegKeyData> parseKeyFile(const QByteArray &bytes, const QByteArray &keyName)
+{
+    std::optional<RegKeyData> parsed = regfile::parse(bytes);
+    if (parsed && parsed->key.compare(keyName, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return parsed;
+}
+
+// Keeps an unreadable settings file under a name that is not taken yet.
+// A hard link leaves the original in place; the fresh file then replaces
+// it atomically. False when no name could be had.
+bool keepAside(const QString &file)
+{
+    const QByteArray from = QFile::encodeName(file);
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
+        const QByteArray to = QFile::encodeName(aside);
+        if (::link(from.constData(), to.constData()) == 0)
+            return true;
+        if (errno == EEXIST)
+            continue;
+        // Filesystems without hard links: rename, when the name is free.
+        struct stat st {};
+        if (::lstat(to.constData(), &st) == 0)
+            continue;
+        return ::rename(from.constData(), to.constData()) == 0;
+    }
+    return false;
+}
+
+QByteArray fromText(const QString &text)
+{
+    return text.toUtf8();
+}
+
+} // namespace
+
+Registry::~Registry()
+{
+    CloseKey();
+}
+
+QString Registry::fileForKey(const QString &path)
+{
+    QStringList parts = path.split(u'\\');
+    if (parts.size() < 3 || parts.front().compare(QStringLiteral("Software"), Qt::CaseInsensitive) != 0)
+        return {};
+    parts.removeFirst();
+    for (const QString &part : parts) {
+        if (part.isEmpty() || part == u'.' || part == QStringLiteral("..") || part.contains(u'/')
+            || part.contains(QChar(0)))
+            return {};
+    }
+    return xdg::configHome() + u'/' + parts.join(u'/') + QStringLiteral(".reg");
+}
+
+bool Registry::OpenKey(const QString &path, bool canCreate)
+{
+    CloseKey();
+    const QString file = fileForKey(path);
+    if (file.isEmpty())
+        return false;
+    const QByteArray keyName = fromText(res::currentUserRootName() + u'\\' + path);
+
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir() && (!canCreate || !QDir().mkpath(folder)))
+        return false;
+
+    QByteArray bytes;
+    std::optional<RegKeyData> contents;
+    switch (readRegularFile(file, bytes)) {
+    case ReadResult::Ok:
+        contents = parseKeyFile(bytes, keyName);
+        break;
+    case ReadResult::TooLarge:
+        break;
+    case ReadResult::Unusable:
+        return false;
+    case ReadResult::Missing: {
+        if (!canCreate)
+            return false;
+        FileLock lock(file + QStringLiteral(".lock"));
+        if (!lock.tryLockFor(LockTimeout))
+            return false;
+        const ReadResult again = readRegularFile(file, bytes);
+        if (again == ReadResult::Ok) {
+            contents = parseKeyFile(bytes, keyName); // another copy made it meanwhile
+        } else if (again == ReadResult::Missing) {
+            RegKeyData empty{keyName, {}};
+            try {
+                safeWriteFile(file, regfile::serialize(empty));
+            } catch (const EError &) {
+                return false;
+            }
+            contents = std::move(empty);
+        } else if (again == ReadResult::Unusable) {
+            return false;
+        }
+        break;
+    }
+    }
+
+    m_open = true;
+    m_file = file;
+    m_keyName = keyName;
+    m_contents = std::move(contents);
+    return true;
+}
+
+void Registry::CloseKey()
+{
+    if (!m_open)
+        return;
+    if (!m_pending.isEmpty())
+        commit();
+    m_open = false;
+    m_file.clear();
+    m_keyName.clear();
+    m_contents.reset();
+    m_pending.clear();
+}
+
+void Registry::commit()
+{
+    try {
+        FileLock lock(m_file + QStringLiteral(".lock"));
+        if (!lock.tryLockFor(LockTimeout))
+            return;
+
+        QByteArray onDisk;
+        RegKeyData merged{m_keyName, {}};
+        switch (readRegularFile(m_file, onDisk)) {
+        case ReadResult::Missing:
+            break;
+        case ReadResult::Unusable:
+            return;
+        case ReadResult::Ok:
+            if (std::optional<RegKeyData> parsed = parseKeyFile(onDisk, m_keyName)) {
+                merged = std::move(*parsed);
+                break;
+            }
+            [[fallthrough]];
+        case ReadResult::TooLarge:
+            if (!keepAside(m_file))
+                return;
+            onDisk.clear();
+            break;
+        }
+
+        for (const RegValue &value : std::as_const(m_pending))
+            merged.set(value);
+        const QByteArray bytes = regfile::serialize(merged);
+        if (bytes != onDisk)
+            safeWriteFile(m_file, bytes);
+    } catch (const std::exception &) {
+        // A failed write leaves the old file; nothing is reported.
+    }
+}
+
+const RegKeyData &Registry::contents() const
+{
+    if (!m_open || !m_contents)
+        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+    return *m_contents;
+}
+
+bool Registry::ValueExists(const QString &name) const
+{
+    return m_open && m_contents && m_contents->find(fromText(name)) != nullptr;
+}
+
+const RegValue &Registry::dwordValue(const QString &name) const
+{
+    const RegValue *value = contents().find(fromText(name));
+    if (!value)
+        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
+    if (value->type != REG_DWORD || value->data.size() != 4)
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    return *value;
+}
+
+int Registry::ReadInteger(const QString &name) const
+{
+    const QByteArray &d = dwordValue(name).data;
+    std::uint32_t number = 0;
+    for (int b = 3; b >= 0; --b)
+        number = (number << 8) | static_cast<unsigned char>(d[b]);
+    return static_cast<int>(number);
+}
+
+bool Registry::ReadBool(const QString &name) const
+{
+    return ReadInteger(name) != 0;
+}
+
+QString Registry::ReadString(const QString &name) const
+{
+    const RegValue *value = contents().find(fromText(name));
+    if (!value || value->data.isEmpty())
+        return {};
+    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
+        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
+    const qsizetype end = value->data.indexOf('\0');
+    return QString::fromUtf8(end < 0 ? value->data : value->data.left(end));
+}
+
+void Registry::write(RegValue value)
+{
+    if (!m_open)
+        throw ERegistryException::failedToSetData(QString::fromUtf8(value.name));
+    if (m_contents)
+        m_contents->set(value);
+    m_pending.append(std::move(value));
+}
+
+void Registry::WriteInteger(const QString &name, int value)
+{
+    const auto number = static_cast<std::uint32_t>(value);
+    QByteArray data(4, '\0');
+    for (int b = 0; b < 4; ++b)
+        data[b] = static_cast<char>((number >> (8 * b)) & 0xff);
+    write(RegValue{fromText(name), REG_DWORD, data});
+}
+
+void Registry::WriteBool(const QString &name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void Registry::WriteString(const QString &name, const QString &value)
+{
+    QByteArray data = fromText(value);
+    data.append('\0');
+    write(RegValue{fromText(name), REG_SZ, data});
+}
+
+} // namespace tavrolin

@@ -1,0 +1,111 @@
+#include "settings/Settings.h"
+
+#include "settings/DesktopRegistration.h"
+#include "settings/Registry.h"
+#include "settings/SettingsResources.h"
+
+#include <exception>
+
+namespace tavrolin {
+namespace {
+
+void readSettings(const Registry &reg, SettingsWindow &window)
+{
+    window.setPosKeep(reg.ReadBool(QStringLiteral("PosKeep")));
+    if (window.PosKeep()) {
+        window.setTop(reg.ReadInteger(QStringLiteral("WinTop")));
+        window.setLeft(reg.ReadInteger(QStringLiteral("WinLeft")));
+        window.setWidth(reg.ReadInteger(QStringLiteral("WinWidth")));
+        window.setHeight(reg.ReadInteger(QStringLiteral("WinHeight")));
+    }
+
+    window.setFontKeep(reg.ReadBool(QStringLiteral("FontKeep")));
+    if (window.FontKeep()) {
+        const QString name = reg.ReadString(QStringLiteral("FontName"));
+        if (!name.isEmpty())
+            window.setFontName(name);
+        window.setFontColor(reg.ReadInteger(QStringLiteral("FontColor")));
+        window.setFontSize(reg.ReadInteger(QStringLiteral("FontSize")));
+        if (reg.ReadBool(QStringLiteral("FontBold")))
+            window.setFontStyle(true, false);
+        if (reg.ReadBool(QStringLiteral("FontItalic")))
+            window.setFontStyle(window.fontBold(), true);
+    }
+
+    window.setOpenDialogInitialDir(dialogFolderText(reg.ReadString(QStringLiteral("InitialDir"))));
+    window.setSaveDialogInitialDir(dialogFolderText(reg.ReadString(QStringLiteral("InitialDir"))));
+
+    window.setLastFileKeep(reg.ReadBool(QStringLiteral("LastFileKeep")));
+    if (window.LastFileKeep())
+        window.setCurrentFileName(reg.ReadString(QStringLiteral("LastFile")));
+}
+
+void writeSettings(Registry &reg, const SettingsWindow &window)
+{
+    reg.WriteBool(QStringLiteral("FontKeep"), window.FontKeep());
+    if (window.FontKeep()) {
+        reg.WriteString(QStringLiteral("FontName"), window.fontName());
+        reg.WriteInteger(QStringLiteral("FontColor"), window.fontColor());
+        reg.WriteInteger(QStringLiteral("FontSize"), window.fontSize());
+        reg.WriteBool(QStringLiteral("FontBold"), window.fontBold());
+        reg.WriteBool(QStringLiteral("FontItalic"), window.fontItalic());
+    }
+
+    reg.WriteBool(QStringLiteral("PosKeep"), window.PosKeep());
+    if (window.PosKeep() && window.windowState() == WindowState::Normal) {
+        reg.WriteInteger(QStringLiteral("WinTop"), window.Top());
+        reg.WriteInteger(QStringLiteral("WinLeft"), window.Left());
+        reg.WriteInteger(QStringLiteral("WinWidth"), window.Width());
+        reg.WriteInteger(QStringLiteral("WinHeight"), window.Height());
+    }
+
+    reg.WriteString(QStringLiteral("InitialDir"), window.saveDialogInitialDir());
+
+    reg.WriteBool(QStringLiteral("LastFileKeep"), window.LastFileKeep());
+    if (window.LastFileKeep())
+        reg.WriteString(QStringLiteral("LastFile"), window.CurrentFileName());
+}
+
+} // namespace
+
+QString dialogFolderText(const QString &folder)
+{
+    if (folder.size() > 1 && folder.endsWith(u'/'))
+        return folder.chopped(1);
+    return folder;
+}
+
+void LoadSettings(SettingsWindow &window)
+{
+    {
+        Registry reg;
+        if (reg.OpenKey(res::settingsKeyPath(), true)) {
+            try {
+                readSettings(reg, window);
+            } catch (const std::exception &) {
+                // The first value that cannot be read ends the reading.
+            }
+            reg.CloseKey();
+        }
+    }
+    RegisterFileType();
+}
+
+void SaveSettings(SettingsWindow &window)
+{
+    try {
+        Registry reg;
+        if (!reg.OpenKey(res::settingsKeyPath(), true))
+            return;
+        try {
+            writeSettings(reg, window);
+        } catch (const std::exception &) {
+            // What was written before the failure is still stored.
+        }
+        reg.CloseKey();
+    } catch (const std::exception &) {
+        // Settings that cannot be stored are not reported.
+    }
+}
+
+} // namespace tavrolin
