@@ -1,0 +1,394 @@
+#include "platform/Errors.h"
+#include "settings/DesktopRegistration.h"
+
+#include "Resources.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavrolin;
+
+class DesktopRegistrationTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void register_writesTypeEntryAndIcon();
+    void register_refreshesCachesOnlyWhenSomethingChanged();
+    void register_withRealTools_makesTheTypeKnown();
+    void register_folderThatCannotBeMade_isSkipped();
+    void register_fileThatCannotBeWritten_raisesAndStops();
+    void execValue_namesExactlyTheProgram_data();
+    void execValue_namesExactlyTheProgram();
+    void execValue_awkwardProgramPath_startsThatProgram();
+
+    void newMenuEntry_withoutTemplatesFolder_isAbsent_data();
+    void newMenuEntry_withoutTemplatesFolder_isAbsent();
+    void newMenuEntry_addAndRemove();
+    void newMenuEntry_fileThatCannotBeWritten_raises();
+
+private:
+    QString data(const QString &rel) const { return m_dir->path() + QStringLiteral("/data/") + rel; }
+    void writeUserDirs(const QByteArray &line);
+    void validateEntry(const QString &file);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_home;
+    QByteArray m_path;
+};
+
+static QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+static void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+// Splits an Exec value back into arguments as a desktop environment does:
+// the file's string escapes first, then quoting, then %% → %.
+static QStringList parseExec(const QString &value)
+{
+    QString s;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size()) {
+            const QChar c = value[++i];
+            s += c == u's' ? u' ' : c == u'n' ? u'\n' : c == u't' ? u'\t' : c == u'r' ? u'\r' : c;
+        } else {
+            s += value[i];
+        }
+    }
+    QStringList args;
+    QString arg;
+    bool inArg = false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'"') {
+            inArg = true;
+            for (++i; i < s.size() && s[i] != u'"'; ++i) {
+                if (s[i] == u'\\' && i + 1 < s.size())
+                    ++i;
+                arg += s[i];
+            }
+            if (i >= s.size())
+                return {QStringLiteral("<unterminated quote>")};
+        } else if (c == u' ') {
+            if (inArg)
+                args.append(arg);
+            arg.clear();
+            inArg = false;
+        } else {
+            inArg = true;
+            arg += c;
+        }
+    }
+    if (inArg)
+        args.append(arg);
+    for (QString &a : args) {
+        if (a != u"%f")
+            a.replace(QStringLiteral("%%"), QStringLiteral("%"));
+    }
+    return args;
+}
+
+static QString execLineOf(const QByteArray &entry)
+{
+    for (const QByteArray &line : entry.split('\n')) {
+        if (line.startsWith("Exec="))
+            return QString::fromUtf8(line.mid(5));
+    }
+    return {};
+}
+
+void DesktopRegistrationTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_home = m_dir->path() + QStringLiteral("/home");
+    QVERIFY(QDir().mkpath(m_home));
+    qputenv("HOME", QFile::encodeName(m_home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path() + QStringLiteral("/data")));
+    qunsetenv("XDG_TEMPLATES_DIR");
+    // No desktop cache tools unless a test asks for them: a detached tool
+    // would outlive the temporary folder.
+    m_path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(m_dir->path() + QStringLiteral("/no-tools")));
+}
+
+void DesktopRegistrationTest::cleanup()
+{
+    qputenv("PATH", m_path);
+    m_dir.reset();
+}
+
+void DesktopRegistrationTest::register_writesTypeEntryAndIcon()
+{
+    RegisterFileType();
+    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    const QByteArray entry = readAll(data(QStringLiteral("applications/tavrolin.desktop")));
+    QCOMPARE(entry, desktopEntryContents(QCoreApplication::applicationFilePath()));
+    QVERIFY(entry.startsWith("[Desktop Entry]\n"));
+    for (const char *line : {"Type=Application\n", "Name=Tavrolin\n", "Icon=tavrolin\n", "Terminal=false\n",
+                             "Categories=Utility;\n", "MimeType=application/x-tavrolin;\n"})
+        QVERIFY2(entry.contains(line), line);
+    QCOMPARE(parseExec(execLineOf(entry)), QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("%f")}));
+
+    const QByteArray mime = mimePackageContents();
+    QVERIFY(mime.contains("<mime-type type=\"application/x-tavrolin\">"));
+    QVERIFY(mime.contains("<sub-class-of type=\"text/plain\"/>"));
+    QVERIFY(mime.contains("<glob pattern=\"*.tvl\"/>"));
+    QVERIFY(mime.contains("<comment>Tavrolin list</comment>"));
+
+    ensureResources();
+    QFile icon(QStringLiteral(":/icons/tavrolin.png"));
+    QVERIFY(icon.open(QIODevice::ReadOnly));
+    QCOMPARE(readAll(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))), icon.readAll());
+
+    validateEntry(data(QStringLiteral("applications/tavrolin.desktop")));
+}
+
+void DesktopRegistrationTest::register_refreshesCachesOnlyWhenSomethingChanged()
+{
+    // Stand-ins for the cache tools that note each call.
+    const QString bin = m_dir->path() + QStringLiteral("/bin");
+    const QString log = m_dir->path() + QStringLiteral("/tools.log");
+    for (const char *tool : {"update-mime-database", "update-desktop-database"}) {
+        const QString path = bin + u'/' + QLatin1StringView(tool);
+        writeFile(path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qputenv("PATH", QFile::encodeName(bin));
+
+    auto waitForLines = [&](int n) {
+        QElapsedTimer t;
+        t.start();
+        while (readAll(log).count('\n') < n && t.elapsed() < 10000)
+            QTest::qWait(20);
+        return readAll(log);
+    };
+
+    RegisterFileType();
+    const QByteArray mimeCall = "update-mime-database " + QFile::encodeName(data(QStringLiteral("mime"))) + '\n';
+    const QByteArray appsCall =
+        "update-desktop-database " + QFile::encodeName(data(QStringLiteral("applications"))) + '\n';
+    QByteArray calls = waitForLines(2);
+    QVERIFY2(calls.contains(mimeCall),
+             calls.constData());
+    QVERIFY2(calls.contains(appsCall),
+             calls.constData());
+
+    const QDateTime written = QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified();
+    RegisterFileType(); // nothing changed: nothing written, no tool run
+    QCOMPARE(QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified(), written);
+
+    writeFile(data(QStringLiteral("applications/tavrolin.desktop")), "[Desktop Entry]\nExec=/elsewhere %f\n");
+    RegisterFileType(); // only the entry changed
+    calls = waitForLines(3);
+    QTest::qWait(300); // room for a stray call to show up
+    calls = readAll(log);
+    QCOMPARE(calls.count('\n'), 3);
+    QVERIFY2(calls.endsWith(appsCall),
+             calls.constData());
+    QCOMPARE(readAll(data(QStringLiteral("applications/tavrolin.desktop"))),
+             desktopEntryContents(QCoreApplication::applicationFilePath()));
+}
+
+void DesktopRegistrationTest::register_withRealTools_makesTheTypeKnown()
+{
+    qputenv("PATH", m_path);
+    if (QStandardPaths::findExecutable(QStringLiteral("update-mime-database")).isEmpty())
+        QSKIP("update-mime-database is not installed");
+    RegisterFileType();
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(data(QStringLiteral("mime/mime.cache"))) && t.elapsed() < 20000)
+        QTest::qWait(50);
+    QTest::qWait(200);
+    QVERIFY(QFile::exists(data(QStringLiteral("mime/application/x-tavrolin.xml"))));
+    QVERIFY(readAll(data(QStringLiteral("mime/globs2"))).contains("application/x-tavrolin:*.tvl"));
+    // Let the detached tools finish before the folder goes away.
+    t.restart();
+    while (!QFile::exists(data(QStringLiteral("applications/mimeinfo.cache"))) && t.elapsed() < 20000)
+        QTest::qWait(50);
+    QTest::qWait(200);
+}
+
+void DesktopRegistrationTest::register_folderThatCannotBeMade_isSkipped()
+{
+    writeFile(data(QStringLiteral("applications")), "a file where the folder belongs");
+    RegisterFileType(); // no exception
+    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
+}
+
+void DesktopRegistrationTest::register_fileThatCannotBeWritten_raisesAndStops()
+{
+    QVERIFY(QDir().mkpath(data(QStringLiteral("applications/tavrolin.desktop"))));
+    try {
+        RegisterFileType();
+        QFAIL("no error raised");
+    } catch (const ERegistryException &e) {
+        QCOMPARE(e.message(), QStringLiteral("Failed to set data for ''"));
+    }
+    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    QVERIFY(!QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
+}
+
+void DesktopRegistrationTest::execValue_namesExactlyTheProgram_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addRow("plain") << QStringLiteral("/usr/bin/tavrolin");
+    QTest::addRow("blanks") << QStringLiteral("/opt/my apps/tavrolin  x");
+    QTest::addRow("quotes") << QStringLiteral("/a/\"q\"/it's");
+    QTest::addRow("backslash") << QStringLiteral("/a\\b/c\\\\");
+    QTest::addRow("dollar and backtick") << QStringLiteral("/a/$HOME/`id`/$(x)");
+    QTest::addRow("percent") << QStringLiteral("/a/%f %u %%/100%");
+    QTest::addRow("shell characters") << QStringLiteral("/a;b|c&d<e>f*g?h#i(j)~k");
+    QTest::addRow("newline and tab") << QStringLiteral("/a\nb\tc");
+    QTest::addRow("non-ASCII") << QStringLiteral("/home/zoë/списки/tavrolin");
+}
+
+void DesktopRegistrationTest::execValue_namesExactlyTheProgram()
+{
+    QFETCH(QString, program);
+    const QString exec = desktopExecValue(program);
+    QVERIFY(!exec.contains(u'\n'));
+    QCOMPARE(parseExec(exec), QStringList({program, QStringLiteral("%f")}));
+}
+
+void DesktopRegistrationTest::execValue_awkwardProgramPath_startsThatProgram()
+{
+    const QString folder = m_dir->path() + QStringLiteral("/my \"odd\" $dir `x` 100% \\ back");
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/tavrolin helper");
+    QVERIFY(QFile::copy(QStringLiteral(TAVROLIN_SETTINGS_HELPER), program));
+
+    QProcess reg;
+    reg.start(program, {QStringLiteral("register")});
+    QVERIFY(reg.waitForFinished(30000));
+    QVERIFY2(reg.exitCode() == 0, reg.readAllStandardError().constData());
+
+    const QString desktopFile = data(QStringLiteral("applications/tavrolin.desktop"));
+    const QStringList args = parseExec(execLineOf(readAll(desktopFile)));
+    QCOMPARE(args.size(), 2);
+    QCOMPARE(args[0], program);
+
+    QProcess run;
+    run.start(args[0], {QStringLiteral("print-path")});
+    QVERIFY(run.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()), program);
+
+    validateEntry(desktopFile);
+}
+
+void DesktopRegistrationTest::validateEntry(const QString &file)
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"),
+                                                             QString::fromLocal8Bit(m_path).split(u':'));
+    if (validator.isEmpty())
+        return;
+    QProcess validate;
+    validate.start(validator, {file});
+    QVERIFY(validate.waitForFinished(30000));
+    QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(), validate.readAll().constData());
+}
+
+void DesktopRegistrationTest::writeUserDirs(const QByteArray &line)
+{
+    writeFile(m_dir->path() + QStringLiteral("/config/user-dirs.dirs"),
+              "# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + line + "\n");
+}
+
+void DesktopRegistrationTest::newMenuEntry_withoutTemplatesFolder_isAbsent_data()
+{
+    QTest::addColumn<QByteArray>("userDirs");
+    QTest::addRow("not configured") << QByteArray();
+    QTest::addRow("the home folder") << QByteArray("XDG_TEMPLATES_DIR=\"$HOME/\"");
+    QTest::addRow("the home folder by its path") << QByteArray("XDG_TEMPLATES_DIR=\"@HOME@/.\"");
+    QTest::addRow("a relative path") << QByteArray("XDG_TEMPLATES_DIR=\"Templates\"");
+}
+
+void DesktopRegistrationTest::newMenuEntry_withoutTemplatesFolder_isAbsent()
+{
+    QFETCH(QByteArray, userDirs);
+    writeUserDirs(userDirs.replace("@HOME@", QFile::encodeName(m_home)));
+    QCOMPARE(newMenuEntryPath(), QString());
+    QVERIFY(!HasNewMenuEntry());
+    SetNewMenuEntry(true);
+    QVERIFY(!HasNewMenuEntry());
+    QCOMPARE(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void DesktopRegistrationTest::newMenuEntry_addAndRemove()
+{
+    writeUserDirs("XDG_TEMPLATES_DIR=\"$HOME/My \\\"Templates\\\"\"");
+    const QString folder = m_home + QStringLiteral("/My \"Templates\"");
+    const QString entry = newMenuEntryPath();
+    QCOMPARE(QFileInfo(entry).absolutePath(), folder);
+    QVERIFY(entry.endsWith(QStringLiteral(".tvl")));
+
+    // Removing an entry that is not there makes the folder and no entry.
+    SetNewMenuEntry(false);
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!HasNewMenuEntry());
+
+    SetNewMenuEntry(true);
+    SetNewMenuEntry(true);
+    QVERIFY(HasNewMenuEntry());
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(entry).fileName()}));
+    QCOMPARE(QFileInfo(entry).size(), 0);
+
+    // Any content counts as present; adding again empties it.
+    writeFile(entry, "something");
+    QVERIFY(HasNewMenuEntry());
+    SetNewMenuEntry(true);
+    QCOMPARE(QFileInfo(entry).size(), 0);
+
+    SetNewMenuEntry(false);
+    QVERIFY(!HasNewMenuEntry());
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(QFileInfo(folder).isDir());
+
+    // An absolute path in user-dirs.dirs works the same; the environment
+    // counts when the file does not set it.
+    const QString other = m_dir->path() + QStringLiteral("/elsewhere");
+    writeUserDirs(QByteArray());
+    qputenv("XDG_TEMPLATES_DIR", QFile::encodeName(other));
+    SetNewMenuEntry(true);
+    QVERIFY(HasNewMenuEntry());
+    QVERIFY(QFile::exists(other + u'/' + QFileInfo(entry).fileName()));
+}
+
+void DesktopRegistrationTest::newMenuEntry_fileThatCannotBeWritten_raises()
+{
+    writeUserDirs("XDG_TEMPLATES_DIR=\"$HOME/Templates\"");
+    QVERIFY(QDir().mkpath(newMenuEntryPath() + QStringLiteral("/inside")));
+    QVERIFY(HasNewMenuEntry());
+    try {
+        SetNewMenuEntry(true);
+        QFAIL("no error raised");
+    } catch (const ERegistryException &e) {
+        QCOMPARE(e.message(), QStringLiteral("Failed to set data for 'NullFile'"));
+    }
+    SetNewMenuEntry(false); // a failed removal is not reported
+    QVERIFY(QFileInfo(newMenuEntryPath()).isDir());
+}
+
+QTEST_GUILESS_MAIN(DesktopRegistrationTest)
+#include "DesktopRegistrationTest.moc"

@@ -1,0 +1,494 @@
+#include "FakeSettingsWindow.h"
+#include "settings/Registry.h"
+#include "settings/Settings.h"
+#include "settings/SettingsResources.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tavrolin;
+using State = FakeSettingsWindow::State;
+
+class SettingsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void load_appliesStoredValues_data();
+    void load_appliesStoredValues();
+    void firstStart_createsEmptyKeyAndKeepsDefaults();
+    void firstShutdown_writesExactlyTheFiveValues();
+    void save_writesWhatTheWindowStateAllows_data();
+    void save_writesWhatTheWindowStateAllows();
+    void save_keepsOtherValuesByteForByte();
+    void save_booleanReadAsTwoIsWrittenBackAsOne();
+    void loadCorruptFile_readsNothingAndLeavesItAlone();
+    void saveCorruptFile_keepsItAsideUnderAFreeName();
+    void unusableStore_isSkippedSilently_data();
+    void unusableStore_isSkippedSilently();
+    void save_twoProcessesAtOnce_keepBothValues();
+    void save_lockHeldElsewhere_waitsBoundedAndWritesNothing();
+    void save_lockLeftByKilledProcess_isTakenOver();
+
+private:
+    QString settingsFile() const { return m_config + QStringLiteral("/Morvane/Tavrolin.reg"); }
+    void store(const QByteArray &values);
+    QByteArray stored() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_config;
+    QByteArray m_path;
+};
+
+static const QByteArray Head = QByteArrayLiteral("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n");
+
+static QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+static QByteArray golden(const char *name)
+{
+    return readAll(qEnvironmentVariable("TAVROLIN_SOURCE_DIR") + QStringLiteral("/tests/settings/golden/")
+                   + QLatin1StringView(name));
+}
+
+void SettingsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    const QString root = m_dir->path();
+    m_config = root + QStringLiteral("/config");
+    qputenv("HOME", QFile::encodeName(root + QStringLiteral("/home")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+    QVERIFY(QDir().mkpath(root + QStringLiteral("/home")));
+    // The desktop cache tools are not wanted here (they would outlive the
+    // temporary folder); their part is tested with the registration.
+    m_path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(root + QStringLiteral("/no-tools")));
+}
+
+void SettingsTest::cleanup()
+{
+    qputenv("PATH", m_path);
+    m_dir.reset();
+}
+
+void SettingsTest::store(const QByteArray &values)
+{
+    QVERIFY(QDir().mkpath(m_config + QStringLiteral("/Morvane")));
+    QFile f(settingsFile());
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(values);
+}
+
+QByteArray SettingsTest::stored() const
+{
+    return readAll(settingsFile());
+}
+
+void SettingsTest::load_appliesStoredValues_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<State>("expected");
+
+    const State defaults;
+    State s;
+
+    s = defaults;
+    s.posKeep = true;
+    s.top = -5;
+    s.left = 20;
+    s.width = 640;
+    s.height = 480;
+    s.fontKeep = true;
+    s.fontName = QStringLiteral("DejaVu Sans");
+    s.fontColor = 0x00ff0000;
+    s.fontSize = 12;
+    s.bold = true;
+    s.italic = true;
+    s.openDir = s.saveDir = QStringLiteral("/a/b");
+    s.currentFileName = QStringLiteral("/gone/list \"1\".tvl");
+    QTest::addRow("everything stored")
+        << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:fffffffb\n\"WinLeft\"=dword:00000014\n"
+                  "\"WinWidth\"=dword:00000280\n\"WinHeight\"=dword:000001e0\n\"FontKeep\"=dword:00000001\n"
+                  "\"FontName\"=\"DejaVu Sans\"\n\"FontColor\"=dword:00ff0000\n\"FontSize\"=dword:0000000c\n"
+                  "\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"/a/b/\"\n"
+                  "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/gone/list \\\"1\\\".tvl\"\n"
+        << s;
+
+    s = defaults;
+    s.posKeep = true;
+    QTest::addRow("position kept but WinTop missing ends the reading")
+        << Head + "\"PosKeep\"=dword:00000001\n\"WinLeft\"=dword:00000001\n\"FontKeep\"=dword:00000001\n"
+                  "\"InitialDir\"=\"/x\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/f.tvl\"\n"
+        << s;
+
+    s = defaults;
+    s.posKeep = true;
+    s.top = 7;
+    QTest::addRow("string where a number belongs")
+        << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000007\n\"WinLeft\"=\"10\"\n"
+                  "\"WinWidth\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+        << s;
+
+    QTest::addRow("PosKeep stored as a string")
+        << Head + "\"PosKeep\"=\"1\"\n\"FontKeep\"=dword:00000001\n\"InitialDir\"=\"/x\"\n"
+                  "\"LastFileKeep\"=dword:00000000\n"
+        << defaults;
+
+    s = defaults;
+    s.posKeep = true;
+    s.top = 1;
+    QTest::addRow("dword of two bytes is the wrong kind")
+        << Head + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=hex(4):01,00\n"
+        << s;
+
+    s = defaults;
+    s.fontKeep = true;
+    s.fontColor = clWindowText;
+    s.fontSize = 9;
+    s.italic = true;
+    s.lastFileKeep = false;
+    QTest::addRow("empty face name, italic without bold, system colour")
+        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000002\n\"FontName\"=\"\"\n"
+                  "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000009\n\"FontBold\"=dword:00000000\n"
+                  "\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000000\n"
+                  "\"LastFile\"=\"/not/read.tvl\"\n"
+        << s;
+
+    s = defaults;
+    s.fontKeep = true;
+    s.bold = true;
+    QTest::addRow("missing face name reads as empty; missing FontItalic ends")
+        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000001\n"
+                  "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000008\n\"FontBold\"=dword:00000001\n"
+                  "\"InitialDir\"=\"/x\"\n"
+        << s;
+
+    s = defaults;
+    s.openDir = s.saveDir = QStringLiteral("/");
+    s.currentFileName = QString();
+    QTest::addRow("root folder stays, missing LastFile gives empty name")
+        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=\"/\"\n"
+                  "\"LastFileKeep\"=dword:00000001\n"
+        << s;
+
+    s = defaults;
+    s.openDir = s.saveDir = QStringLiteral("$HOME/a/");
+    s.currentFileName = QStringLiteral("ab");
+    QTest::addRow("expandable strings read unexpanded, text ends at zero")
+        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n"
+                  "\"InitialDir\"=hex(2):24,48,4f,4d,45,2f,61,2f,2f,00\n\"LastFileKeep\"=dword:00000001\n"
+                  "\"LastFile\"=hex(1):61,62,00,63,00\n"
+        << s;
+
+    s = defaults;
+    QTest::addRow("folder stored as a number ends the reading")
+        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=dword:00000001\n"
+                  "\"LastFileKeep\"=dword:00000000\n"
+        << s;
+
+    s = defaults;
+    s.openDir = s.saveDir = QStringLiteral("/x");
+    s.lastFileKeep = false;
+    QTest::addRow("binary value without data reads as empty text; CRLF; any case")
+        << QByteArray("REGEDIT4\r\n\r\n[hkey_current_user\\software\\morvane\\tavrolin]\r\n"
+                      "\"poskeep\"=dword:00000000\r\n\"FONTKEEP\"=dword:00000000\r\n\"InitialDir\"=\"/x/\"\r\n"
+                      "\"LastFile\"=hex:\r\n\"LastFileKeep\"=dword:00000000\r\n")
+        << s;
+
+    QTest::addRow("unterminated string") << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=\"12\n" << defaults;
+    QTest::addRow("binary garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << defaults;
+    QTest::addRow("another key's file")
+        << QByteArray("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"PosKeep\"=dword:00000001\n") << defaults;
+}
+
+void SettingsTest::load_appliesStoredValues()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(State, expected);
+    store(file);
+    FakeSettingsWindow window;
+    LoadSettings(window);
+    QCOMPARE(window.s.toText(), expected.toText());
+    QCOMPARE(stored(), file); // reading never rewrites the file
+}
+
+void SettingsTest::firstStart_createsEmptyKeyAndKeepsDefaults()
+{
+    FakeSettingsWindow window;
+    LoadSettings(window);
+    QCOMPARE(window.s.toText(), State().toText());
+    QCOMPARE(stored(), golden("first-start.reg"));
+}
+
+void SettingsTest::firstShutdown_writesExactlyTheFiveValues()
+{
+    FakeSettingsWindow window;
+    LoadSettings(window);
+    SaveSettings(window);
+    QCOMPARE(stored(), golden("first-shutdown.reg"));
+    // No stray temporary files beside it; only the lock file stays.
+    QCOMPARE(QDir(m_config + QStringLiteral("/Morvane")).entryList(QDir::Files | QDir::Hidden),
+             QStringList({QStringLiteral("Tavrolin.reg"), QStringLiteral("Tavrolin.reg.lock")}));
+}
+
+void SettingsTest::save_writesWhatTheWindowStateAllows_data()
+{
+    QTest::addColumn<QStringList>("window");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray font = "\"FontName\"=\"Noto \\\\ \\\"Serif\\\"\"\n\"FontColor\"=dword:80000008\n"
+                            "\"FontSize\"=dword:0000000b\n\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:00000000\n";
+    const QByteArray frame = "\"WinTop\"=dword:fffffff6\n\"WinLeft\"=dword:00000003\n\"WinWidth\"=dword:00000400\n"
+                             "\"WinHeight\"=dword:00000300\n";
+    const QStringList all = {QStringLiteral("fontKeep=1"), QStringLiteral("fontName=Noto \\ \"Serif\""),
+                             QStringLiteral("fontSize=11"), QStringLiteral("bold=1"), QStringLiteral("posKeep=1"),
+                             QStringLiteral("top=-10"), QStringLiteral("left=3"), QStringLiteral("width=1024"),
+                             QStringLiteral("height=768"), QStringLiteral("saveDir=/d"),
+                             QStringLiteral("file=/l.tvl")};
+
+    QTest::addRow("normal window, everything kept")
+        << all
+        << Head + "\"FontKeep\"=dword:00000001\n" + font + "\"PosKeep\"=dword:00000001\n" + frame
+               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
+    QTest::addRow("maximised: no frame")
+        << all + QStringList{QStringLiteral("state=maximized")}
+        << Head + "\"FontKeep\"=dword:00000001\n" + font + "\"PosKeep\"=dword:00000001\n"
+               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
+    QTest::addRow("minimised: no frame")
+        << all + QStringList{QStringLiteral("state=minimized")}
+        << Head + "\"FontKeep\"=dword:00000001\n" + font + "\"PosKeep\"=dword:00000001\n"
+               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
+    QTest::addRow("font not kept, last file not kept")
+        << all + QStringList{QStringLiteral("fontKeep=0"), QStringLiteral("lastFileKeep=0")}
+        << Head + "\"FontKeep\"=dword:00000000\n\"PosKeep\"=dword:00000001\n" + frame
+               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000000\n\n";
+}
+
+void SettingsTest::save_writesWhatTheWindowStateAllows()
+{
+    QFETCH(QStringList, window);
+    QFETCH(QByteArray, expected);
+    FakeSettingsWindow w;
+    w.assign(window);
+    SaveSettings(w);
+    QCOMPARE(stored(), expected);
+
+    // A window saved in its normal state comes back as it was (without a
+    // stored frame, a kept position ends the reading at WinTop instead).
+    if (w.s.windowState == WindowState::Normal) {
+        FakeSettingsWindow again;
+        LoadSettings(again);
+        State expected = w.s;
+        expected.openDir = expected.saveDir;
+        if (!expected.fontKeep) {
+            expected.fontName = State().fontName;
+            expected.fontSize = State().fontSize;
+            expected.bold = State().bold;
+        }
+        if (!expected.lastFileKeep)
+            expected.currentFileName = State().currentFileName;
+        QCOMPARE(again.s.toText(), expected.toText());
+    }
+}
+
+void SettingsTest::save_keepsOtherValuesByteForByte()
+{
+    const QByteArray foreign = "\"Foreign\"=hex(7):61,00,62,00,00\n";
+    store(Head + "\"WinTop\"=dword:00000011\n\"WinLeft\"=dword:00000012\n\"WinWidth\"=dword:00000013\n"
+                 "\"WinHeight\"=dword:00000014\n" + foreign + "\"LastFile\"=\"/old\"\n\"PosKeep\"=dword:00000000\n");
+    FakeSettingsWindow w;
+    w.assign({QStringLiteral("posKeep=1"), QStringLiteral("state=maximized"), QStringLiteral("lastFileKeep=0")});
+    SaveSettings(w);
+    QCOMPARE(stored(),
+             Head + "\"WinTop\"=dword:00000011\n\"WinLeft\"=dword:00000012\n\"WinWidth\"=dword:00000013\n"
+                    "\"WinHeight\"=dword:00000014\n" + foreign
+                 + "\"LastFile\"=\"/old\"\n\"PosKeep\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+                   "\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000000\n\n");
+
+    // The next start applies the frame stored earlier.
+    FakeSettingsWindow next;
+    LoadSettings(next);
+    QCOMPARE(next.s.top, 0x11);
+    QCOMPARE(next.s.height, 0x14);
+}
+
+void SettingsTest::save_booleanReadAsTwoIsWrittenBackAsOne()
+{
+    store(Head + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=dword:00000001\n"
+                 "\"WinWidth\"=dword:00000001\n\"WinHeight\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+                 "\"InitialDir\"=\"/a/\"\n\"LastFileKeep\"=dword:00000002\n\"LastFile\"=\"(untitled)\"\n");
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    QVERIFY(w.s.posKeep);
+    QVERIFY(w.s.lastFileKeep);
+    SaveSettings(w);
+    QCOMPARE(stored(),
+             Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000001\n\"WinLeft\"=dword:00000001\n"
+                    "\"WinWidth\"=dword:00000001\n\"WinHeight\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+                    "\"InitialDir\"=\"/a\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"(untitled)\"\n\n");
+}
+
+void SettingsTest::loadCorruptFile_readsNothingAndLeavesItAlone()
+{
+    const QByteArray corrupt = Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:1\n\"Broken\"=\"\n";
+    store(corrupt);
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    QCOMPARE(w.s.toText(), State().toText());
+    QCOMPARE(stored(), corrupt);
+    QVERIFY(!QFile::exists(settingsFile() + QStringLiteral(".bad")));
+}
+
+void SettingsTest::saveCorruptFile_keepsItAsideUnderAFreeName()
+{
+    const QByteArray first = "not a settings file\n";
+    const QByteArray second = QByteArray(100, '\0');
+    store(first);
+    FakeSettingsWindow w;
+    SaveSettings(w);
+    QCOMPARE(stored(), golden("first-shutdown.reg"));
+    QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), first);
+
+    store(second);
+    SaveSettings(w);
+    QCOMPARE(stored(), golden("first-shutdown.reg"));
+    QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), first);
+    QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad.1")), second);
+}
+
+void SettingsTest::unusableStore_isSkippedSilently_data()
+{
+    QTest::addColumn<QString>("obstacle"); // made a file or folder where the store needs the other
+    QTest::addRow("config folder is a file") << QStringLiteral("config");
+    QTest::addRow("maker folder is a file") << QStringLiteral("config/Morvane");
+    QTest::addRow("settings file is a folder") << QStringLiteral("config/Morvane/Tavrolin.reg/");
+}
+
+void SettingsTest::unusableStore_isSkippedSilently()
+{
+    QFETCH(QString, obstacle);
+    const QString path = m_dir->path() + u'/' + obstacle;
+    if (obstacle.endsWith(u'/')) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    FakeSettingsWindow w;
+    LoadSettings(w); // no exception, nothing applied
+    QCOMPARE(w.s.toText(), State().toText());
+    // RegisterFileType still ran.
+    QVERIFY(QFile::exists(m_dir->path() + QStringLiteral("/data/applications/tavrolin.desktop")));
+    w.s.posKeep = true;
+    SaveSettings(w); // no exception
+    QVERIFY(QFileInfo(path).exists());
+}
+
+static QString helperProgram()
+{
+    return QStringLiteral(TAVROLIN_SETTINGS_HELPER);
+}
+
+static bool waitForLine(QProcess &p, const QByteArray &line)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        if (p.canReadLine())
+            return p.readLine().trimmed() == line;
+        if (p.state() == QProcess::NotRunning)
+            return false;
+        p.waitForReadyRead(100);
+    }
+    return false;
+}
+
+void SettingsTest::save_twoProcessesAtOnce_keepBothValues()
+{
+    store(Head + "\"Other\"=\"kept\"\n");
+    // Hold the lock so that both copies have opened the key and collected
+    // their values before either may write.
+    QProcess holder;
+    holder.start(helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
+    QVERIFY(waitForLine(holder, "locked"));
+
+    QProcess a;
+    QProcess b;
+    a.start(helperProgram(), {QStringLiteral("save"), QStringLiteral("posKeep=1"), QStringLiteral("top=111"),
+                              QStringLiteral("lastFileKeep=0")});
+    b.start(helperProgram(), {QStringLiteral("save"), QStringLiteral("fontKeep=1"), QStringLiteral("fontName=Bee"),
+                              QStringLiteral("lastFileKeep=0")});
+    QVERIFY(waitForLine(a, "ready"));
+    QVERIFY(waitForLine(b, "ready"));
+    QTest::qWait(100);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(a.waitForFinished(10000));
+    QVERIFY(b.waitForFinished(10000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    // Each copy wrote PosKeep and FontKeep, so the one that ended last
+    // decides those; the values only one of them wrote are both there.
+    const QByteArray text = stored();
+    QVERIFY2(text.contains("\"WinTop\"=dword:0000006f\n"), text.constData());
+    QVERIFY2(text.contains("\"FontName\"=\"Bee\"\n"), text.constData());
+    QVERIFY2(text.contains("\"Other\"=\"kept\"\n"), text.constData());
+}
+
+void SettingsTest::save_lockHeldElsewhere_waitsBoundedAndWritesNothing()
+{
+    const QByteArray before = Head + "\"PosKeep\"=dword:00000000\n";
+    store(before);
+    QProcess holder;
+    holder.start(helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
+    QVERIFY(waitForLine(holder, "locked"));
+
+    FakeSettingsWindow w;
+    w.s.posKeep = true;
+    QElapsedTimer t;
+    t.start();
+    SaveSettings(w);
+    const qint64 waited = t.elapsed();
+    QCOMPARE(stored(), before);
+    QVERIFY2(waited >= 1000, QByteArray::number(waited).constData()); // it did wait for the holder
+    QVERIFY2(waited < 10000, QByteArray::number(waited).constData()); // and gave up
+
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
+    SaveSettings(w);
+    QVERIFY(stored().contains("\"PosKeep\"=dword:00000001"));
+}
+
+void SettingsTest::save_lockLeftByKilledProcess_isTakenOver()
+{
+    QProcess holder;
+    holder.start(helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
+    QVERIFY(QDir().mkpath(m_config + QStringLiteral("/Morvane")));
+    QVERIFY(waitForLine(holder, "locked"));
+    holder.kill();
+    QVERIFY(holder.waitForFinished(10000));
+    QVERIFY(QFile::exists(settingsFile() + QStringLiteral(".lock")));
+
+    FakeSettingsWindow w;
+    SaveSettings(w);
+    QCOMPARE(stored(), golden("first-shutdown.reg"));
+}
+
+QTEST_GUILESS_MAIN(SettingsTest)
+#include "SettingsTest.moc"
