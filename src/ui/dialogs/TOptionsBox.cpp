@@ -1,0 +1,128 @@
+#include "ui/dialogs/TOptionsBox.h"
+
+#include "settings/DesktopRegistration.h"
+#include "ui/common/Guarded.h"
+#include "ui/dialogs/ModalResult.h"
+#include "ui/dialogs/TRadioGroup.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace tavrolin {
+namespace {
+
+const char modalResultProperty[] = "modalResult";
+
+} // namespace
+
+TOptionsBox::TOptionsBox(OptionsHost &host, QWidget *owner)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("OptionsBox"));
+    setWindowTitle(QStringLiteral("Tavrolin Options"));
+    setFixedSize(298, 218);
+    setSizeGripEnabled(false);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    // In tab order.
+    ButtonOK = addButton(QStringLiteral("ButtonOK"), QStringLiteral("OK"), 32, 178, mrOk);
+    ButtonOK->setDefault(true);
+    ButtonCancel = addButton(QStringLiteral("ButtonCancel"), QStringLiteral("&Cancel"), 120, 177,
+                             mrCancel);
+    ButtonHelp = addButton(QStringLiteral("ButtonHelp"), QStringLiteral("&Help"), 208, 177, mrNone);
+
+    RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"),
+                                  QStringLiteral("Remember size and position between sessions"),
+                                  {QStringLiteral("&Remember"), QStringLiteral("Do &Not Remember")},
+                                  2, this);
+    RadioGroup1->setGeometry(8, 8, 281, 49);
+    RadioGroup2 = new TRadioGroup(QStringLiteral("RadioGroup2"),
+                                  QStringLiteral("Remember font between sessions"),
+                                  {QStringLiteral("R&emember"), QStringLiteral("D&o Not Remember")},
+                                  2, this);
+    RadioGroup2->setGeometry(8, 64, 281, 49);
+    RadioGroup3 = new TRadioGroup(QStringLiteral("RadioGroup3"),
+                                  QStringLiteral("tvl file in Explorer New context menu"),
+                                  {QStringLiteral("&Include"), QStringLiteral("&Do Not Include")},
+                                  2, this);
+    RadioGroup3->setGeometry(8, 120, 281, 49);
+
+    // Centred on the screen, not over the owner.
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+QPushButton *TOptionsBox::addButton(const QString &name, const QString &caption, int left,
+                                    int top, int modalResult)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setGeometry(left, top, 65, 33);
+    button->setProperty(modalResultProperty, modalResult);
+    connect(button, &QPushButton::clicked, this, [this, button] {
+        // The button's result is the dialog's before the handler runs: a
+        // failing OK still closes the dialog once the error was shown.
+        const int result = button->property(modalResultProperty).toInt();
+        guarded([this, button] { ButtonClick(button); });
+        if (result != mrNone)
+            done(result);
+    });
+    return button;
+}
+
+void TOptionsBox::showEvent(QShowEvent *event)
+{
+    if (!m_activated) {
+        m_activated = true;
+        guarded([this] { FormActivate(); });
+    }
+    QDialog::showEvent(event);
+}
+
+void TOptionsBox::FormActivate()
+{
+    RadioGroup1->setItemIndex(m_host.PosKeep() ? 0 : 1);
+    RadioGroup2->setItemIndex(m_host.FontKeep() ? 0 : 1);
+    RadioGroup3->setItemIndex(HasNewMenuEntry() ? 0 : 1);
+}
+
+void TOptionsBox::ButtonClick(QPushButton *sender)
+{
+    if (sender == ButtonOK)
+        ApplyOptions();
+    else if (sender == ButtonHelp)
+        m_host.openHelpPage();
+}
+
+void TOptionsBox::ApplyOptions()
+{
+    m_host.setPosKeep(RadioGroup1->ItemIndex() == 0);
+    m_host.setFontKeep(RadioGroup2->ItemIndex() == 0);
+    SetNewMenuEntry(RadioGroup3->ItemIndex() == 0);
+}
+
+void TOptionsBox::reject()
+{
+    done(mrCancel);
+}
+
+void ShowOptions(OptionsHost &host)
+{
+    // Owned by the main window; should the owner go first, the pointer
+    // clears and nothing is freed twice.
+    QPointer<TOptionsBox> box = new TOptionsBox(host, host.ownerWindow());
+    box->exec();
+    delete box.data();
+}
+
+} // namespace tavrolin

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "ui/dialogs/OptionsHost.h"
+
+#include <QDialog>
+
+class QPushButton;
+
+namespace tavrolin {
+
+class TRadioGroup;
+
+// The Options dialog: whether the window's position and size and its font
+// are remembered between runs, and whether .tvl files are offered in the
+// file managers' New Document menu. OK applies the three choices, Cancel
+// (Esc, the close box) drops them, Help opens the help page and leaves the
+// dialog open.
+class TOptionsBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TOptionsBox(OptionsHost &host, QWidget *owner);
+
+    // Shows the current choices; runs when the dialog is first shown.
+    void FormActivate();
+    // The three buttons' shared handler; `sender` tells them apart.
+    void ButtonClick(QPushButton *sender);
+    // Applies the choices: both flags, then the New-menu entry (which may
+    // throw ERegistryException).
+    void ApplyOptions();
+
+    QPushButton *ButtonOK = nullptr;
+    QPushButton *ButtonCancel = nullptr;
+    QPushButton *ButtonHelp = nullptr;
+    TRadioGroup *RadioGroup1 = nullptr;
+    TRadioGroup *RadioGroup2 = nullptr;
+    TRadioGroup *RadioGroup3 = nullptr;
+
+public slots:
+    // Esc and the close box close the dialog as Cancel does.
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QPushButton *addButton(const QString &name, const QString &caption, int left, int top,
+                           int modalResult);
+
+    OptionsHost &m_host;
+    bool m_activated = false;
+};
+
+// View > Options: shows the dialog modally over the host's window and
+// frees it when it closes.
+void ShowOptions(OptionsHost &host);
+
+} // namespace tavrolin

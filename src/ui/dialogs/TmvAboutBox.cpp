@@ -1,0 +1,147 @@
+#include "ui/dialogs/TmvAboutBox.h"
+
+#include "Resources.h"
+#include "ui/dialogs/ModalResult.h"
+#include "version/VersionInfo.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QUrl>
+
+namespace tavrolin {
+namespace {
+
+QLabel *addLabel(QWidget *parent, const QString &name, int left, int top)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->move(left, top);
+    return label;
+}
+
+void setTextAndFit(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace
+
+TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
+    : QDialog(owner,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("mvAboutBox"));
+    setFixedSize(298, 218);
+    move(243, 108);
+
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    setPalette(palette);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setGeometry(8, 8, 281, 161);
+    QFont panelFont(QStringLiteral("MS Sans Serif"));
+    panelFont.setPixelSize(13);
+    panelFont.setBold(true);
+    Panel1->setFont(panelFont);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton->setGeometry(120, 178, 65, 33);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, [this] { done(mrOk); });
+
+    ProgramIcon = addLabel(Panel1, QStringLiteral("ProgramIcon"), 48, 20);
+    ProgramIcon->resize(32, 32);
+    ProgramIcon->setAlignment(Qt::AlignCenter);
+    ProductName = addLabel(Panel1, QStringLiteral("ProductName"), 120, 16);
+    Version = addLabel(Panel1, QStringLiteral("Version"), 120, 40);
+    Copyright = addLabel(Panel1, QStringLiteral("Copyright"), 20, 80);
+
+    WebLink = addLabel(Panel1, QStringLiteral("WebLink"), 22, 116);
+    WebLink->setWordWrap(true);
+    WebLink->setText(homePageAddress());
+    WebLink->resize(240, WebLink->heightForWidth(240));
+    QPalette linkPalette = WebLink->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    WebLink->setPalette(linkPalette);
+    WebLink->setCursor(Qt::PointingHandCursor);
+    WebLink->installEventFilter(this);
+
+    OKButton->setFocus();
+    FormCreate(exeName.isEmpty() ? QCoreApplication::applicationFilePath() : exeName);
+}
+
+void TmvAboutBox::FormCreate(const QString &exeName)
+{
+    const VersionInfo info = VersionInfo::fromFile(exeName);
+    setTextAndFit(Version, u"Version " + info.productVersionText());
+    setTextAndFit(Copyright, info.stringValue(QStringLiteral("LegalCopyright")));
+
+    const QString title = QGuiApplication::applicationDisplayName();
+    setWindowTitle(u"About " + title);
+    ensureResources();
+    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/icons/tavrolin.png")));
+    setTextAndFit(ProductName, title);
+}
+
+bool TmvAboutBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == WebLink && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && WebLink->rect().contains(mouse->position().toPoint())) {
+            WebLinkClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TmvAboutBox::keyPressEvent(QKeyEvent *event)
+{
+    // Esc presses OK, as Enter does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        OKButton->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TmvAboutBox::reject()
+{
+    done(mrCancel);
+}
+
+void ShowAbout(QWidget *owner)
+{
+    QPointer<TmvAboutBox> box = new TmvAboutBox(owner);
+    box->exec();
+    delete box.data();
+}
+
+QString homePageAddress()
+{
+    return QCoreApplication::translate("TmvAboutBox", "https://morvane.example/tavrolin");
+}
+
+void WebLinkClick()
+{
+    QDesktopServices::openUrl(QUrl(homePageAddress()));
+}
+
+} // namespace tavrolin

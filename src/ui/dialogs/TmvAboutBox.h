@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace tavrolin {
+
+// The About dialog: the product name, the version and copyright line read
+// from the program file's version information, the program's icon, and a
+// link to the maker's home page.
+class TmvAboutBox : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `exeName` is the program file whose version information is shown;
+    // empty means the running program's own file.
+    explicit TmvAboutBox(QWidget *owner, const QString &exeName = QString());
+
+    QFrame *Panel1 = nullptr;
+    QPushButton *OKButton = nullptr;
+    QLabel *ProgramIcon = nullptr;
+    QLabel *ProductName = nullptr;
+    QLabel *Version = nullptr;
+    QLabel *Copyright = nullptr;
+    QLabel *WebLink = nullptr;
+
+public slots:
+    // The close box.
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void FormCreate(const QString &exeName);
+};
+
+// Help > About: shows the dialog modally over `owner` and frees it when it
+// closes.
+void ShowAbout(QWidget *owner);
+
+// The maker's home page address.
+QString homePageAddress();
+
+// Opens the home page with the desktop's default handler. Needs no dialog:
+// Help > Visit Home Page calls it directly. A failure is not reported.
+void WebLinkClick();
+
+} // namespace tavrolin

@@ -1,0 +1,230 @@
+#include "ui/dialogs/ModalResult.h"
+#include "ui/dialogs/TmvAboutBox.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+using namespace tavrolin;
+
+namespace {
+
+// Stands in for the desktop's URL handlers: records what would be opened.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void openUrl(const QUrl &url) { opened.append(url); }
+};
+
+QList<TmvAboutBox *> aboutBoxes()
+{
+    QList<TmvAboutBox *> boxes;
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (auto *box = qobject_cast<TmvAboutBox *>(widget))
+            boxes.append(box);
+    }
+    return boxes;
+}
+
+} // namespace
+
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { m_urls.opened.clear(); }
+
+    void formCreate_showsNameVersionCopyrightAndIcon();
+    void programFileWithoutVersionInfo_showsEmptyTexts();
+    void showAbout_closesByEveryWay_data();
+    void showAbout_closesByEveryWay();
+    void visitHomePage_opensHomePageWithoutDialog();
+    void clickingTheLink_opensHomePageAndKeepsDialogOpen();
+
+private:
+    UrlRecorder m_urls;
+    QTemporaryDir m_home;
+};
+
+void TestAboutBox::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + u"/.config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + u"/.local/share"));
+    QGuiApplication::setApplicationDisplayName(u"Tavrolin"_qs);
+    QDesktopServices::setUrlHandler(u"https"_qs, &m_urls, "openUrl");
+    QDesktopServices::setUrlHandler(u"http"_qs, &m_urls, "openUrl");
+}
+
+void TestAboutBox::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(u"https"_qs);
+    QDesktopServices::unsetUrlHandler(u"http"_qs);
+}
+
+void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
+{
+    QWidget owner;
+    TmvAboutBox box(&owner);
+    QCOMPARE(box.objectName(), u"mvAboutBox"_qs);
+    QCOMPARE(box.parentWidget(), &owner);
+    QCOMPARE(box.windowTitle(), u"About Tavrolin"_qs);
+    QCOMPARE(box.ProductName->text(), u"Tavrolin"_qs);
+    QCOMPARE(box.Version->text(), u"Version 0.8"_qs);
+    QCOMPARE(box.Copyright->text(), u"Copyright \u00A9 2026 Morvane"_qs);
+
+    QCOMPARE(box.pos(), QPoint(243, 108));
+    QCOMPARE(box.size(), QSize(298, 218));
+    QCOMPARE(box.minimumSize(), box.maximumSize());
+    QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    QCOMPARE(box.Panel1->geometry(), QRect(8, 8, 281, 161));
+    QCOMPARE(box.Panel1->frameShadow(), QFrame::Sunken);
+    QVERIFY(box.Panel1->font().bold());
+    QCOMPARE(box.Panel1->font().pixelSize(), 13);
+
+    const QPixmap icon = box.ProgramIcon->pixmap();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(box.ProgramIcon->geometry(), QRect(48, 20, 32, 32));
+    QCOMPARE(box.ProgramIcon->parentWidget(), box.Panel1);
+
+    // The labels sit in the panel where designed and fit their texts.
+    for (QLabel *label : {box.ProductName, box.Version, box.Copyright}) {
+        QCOMPARE(label->parentWidget(), box.Panel1);
+        QVERIFY(label->font().bold());
+        QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(label->text()));
+    }
+    QCOMPARE(box.ProductName->pos(), QPoint(120, 16));
+    QCOMPARE(box.Version->pos(), QPoint(120, 40));
+    QCOMPARE(box.Copyright->pos(), QPoint(20, 80));
+
+    QCOMPARE(box.WebLink->text(), homePageAddress());
+    QCOMPARE(box.WebLink->geometry().topLeft(), QPoint(22, 116));
+    QCOMPARE(box.WebLink->width(), 240);
+    QVERIFY(box.WebLink->wordWrap());
+    QCOMPARE(box.WebLink->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(box.WebLink->palette().color(QPalette::WindowText), QColor(Qt::blue));
+
+    QCOMPARE(box.OKButton->geometry(), QRect(120, 178, 65, 33));
+    QCOMPARE(box.OKButton->text(), u"OK"_qs);
+    QVERIFY(box.OKButton->isDefault());
+}
+
+void TestAboutBox::programFileWithoutVersionInfo_showsEmptyTexts()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString program = dir.filePath(u"tavrolin"_qs);
+    QFile file(program);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+    file.close();
+
+    TmvAboutBox box(nullptr, program);
+    QCOMPARE(box.Version->text(), u"Version "_qs);
+    QCOMPARE(box.Copyright->text(), QString());
+    QCOMPARE(box.ProductName->text(), u"Tavrolin"_qs);
+    QCOMPARE(box.windowTitle(), u"About Tavrolin"_qs);
+}
+
+void TestAboutBox::showAbout_closesByEveryWay_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::addRow("OK button") << 0;
+    QTest::addRow("Enter") << 1;
+    QTest::addRow("Esc") << 2;
+    QTest::addRow("close box") << 3;
+}
+
+void TestAboutBox::showAbout_closesByEveryWay()
+{
+    QFETCH(int, how);
+    QWidget owner;
+    bool seen = false;
+    bool closed = false;
+    bool okHadFocus = false;
+    QWidget *parent = nullptr;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<TmvAboutBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = true;
+        parent = box->parentWidget();
+        okHadFocus = box->focusWidget() == box->OKButton;
+        QPointer<TmvAboutBox> guard = box;
+        switch (how) {
+        case 0: QTest::mouseClick(box->OKButton, Qt::LeftButton); break;
+        case 1: QTest::keyClick(box->OKButton, Qt::Key_Return); break;
+        case 2: QTest::keyClick(box->OKButton, Qt::Key_Escape); break;
+        case 3: box->close(); break;
+        }
+        closed = !guard || !guard->isVisible();
+        if (guard && guard->isVisible())
+            guard->done(99);
+    });
+    ShowAbout(&owner);
+    QVERIFY(seen);
+    QVERIFY(closed);
+    QVERIFY(okHadFocus);
+    QCOMPARE(parent, &owner);
+    QVERIFY(aboutBoxes().isEmpty()); // freed when closed
+}
+
+void TestAboutBox::visitHomePage_opensHomePageWithoutDialog()
+{
+    QVERIFY(aboutBoxes().isEmpty());
+    WebLinkClick();
+    QVERIFY(aboutBoxes().isEmpty());
+    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(homePageAddress())});
+    QCOMPARE(m_urls.opened.first().scheme(), u"https"_qs);
+
+    // Again after a dialog was shown and closed.
+    QTimer::singleShot(0, this, [] {
+        if (auto *box = qobject_cast<TmvAboutBox *>(QApplication::activeModalWidget()))
+            box->OKButton->click();
+    });
+    ShowAbout(nullptr);
+    WebLinkClick();
+    QCOMPARE(m_urls.opened.size(), 2);
+    QCOMPARE(m_urls.opened.last(), QUrl(homePageAddress()));
+}
+
+void TestAboutBox::clickingTheLink_opensHomePageAndKeepsDialogOpen()
+{
+    bool openAfterClick = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<TmvAboutBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QTest::mouseClick(box->WebLink, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseClick(box->Version, Qt::LeftButton); // not a link
+        openAfterClick = box->isVisible();
+        box->OKButton->click();
+    });
+    ShowAbout(nullptr);
+    QVERIFY(openAfterClick);
+    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(homePageAddress())});
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

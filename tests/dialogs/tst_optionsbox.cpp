@@ -1,0 +1,378 @@
+#include "settings/DesktopRegistration.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/dialogs/ModalResult.h"
+#include "ui/dialogs/OptionsHost.h"
+#include "ui/dialogs/TOptionsBox.h"
+#include "ui/dialogs/TRadioGroup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace tavrolin;
+
+namespace {
+
+class FakeHost : public OptionsHost
+{
+public:
+    QWidget window;
+    bool posKeep = false;
+    bool fontKeep = false;
+    int helpOpened = 0;
+    int flagWrites = 0;
+
+    QWidget *ownerWindow() override { return &window; }
+    bool PosKeep() const override { return posKeep; }
+    bool FontKeep() const override { return fontKeep; }
+    void setPosKeep(bool value) override { posKeep = value; ++flagWrites; }
+    void setFontKeep(bool value) override { fontKeep = value; ++flagWrites; }
+    void openHelpPage() override { ++helpOpened; }
+};
+
+enum class CloseBy { CancelButton, Escape, CloseBox, OkButton, Enter };
+
+void closeBy(TOptionsBox *box, CloseBy how)
+{
+    switch (how) {
+    case CloseBy::CancelButton: QTest::mouseClick(box->ButtonCancel, Qt::LeftButton); break;
+    case CloseBy::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
+    case CloseBy::CloseBox: box->close(); break;
+    case CloseBy::OkButton: QTest::mouseClick(box->ButtonOK, Qt::LeftButton); break;
+    case CloseBy::Enter: QTest::keyClick(box->ButtonOK, Qt::Key_Return); break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CloseBy)
+
+class TestOptionsBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void dialog_hasItsDesignedLayout();
+    void activate_showsCurrentChoices_data();
+    void activate_showsCurrentChoices();
+    void leaveWithoutOk_appliesNothing_data();
+    void leaveWithoutOk_appliesNothing();
+    void ok_appliesEveryChoice_data();
+    void ok_appliesEveryChoice();
+    void ok_writesTheEntryEvenWhenUnchanged();
+    void helpTwiceThenCancel_opensHelpTwiceAndAppliesNothing();
+    void entryCannotBeWritten_errorShownAndDialogCloses();
+
+private:
+    // Runs ShowOptions and, once the dialog is up, `act` on it. A dialog
+    // that `act` leaves open is closed, so that a failing check cannot hang.
+    void showOptions(const std::function<void(TOptionsBox *)> &act);
+    void setEntry(bool present);
+    bool entryExists() const { return QFile::exists(newMenuEntryPath()); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<FakeHost> m_host;
+    QStringList m_errors;
+    bool m_dialogSeen = false;
+};
+
+void TestOptionsBox::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    const QString home = m_home->path();
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/.config"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + u"/.local/share"));
+    qunsetenv("XDG_TEMPLATES_DIR");
+    QVERIFY(QDir(home).mkpath(u".config"_qs));
+    QVERIFY(QDir(home).mkpath(u"Templates"_qs));
+    QFile dirs(home + u"/.config/user-dirs.dirs");
+    QVERIFY(dirs.open(QIODevice::WriteOnly));
+    dirs.write("XDG_TEMPLATES_DIR=\"$HOME/Templates\"\n");
+    dirs.close();
+    QVERIFY(newMenuEntryPath().startsWith(home + u"/Templates/"));
+
+    m_host = std::make_unique<FakeHost>();
+    m_errors.clear();
+    m_dialogSeen = false;
+    setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
+}
+
+void TestOptionsBox::cleanup()
+{
+    setErrorDisplayHook({});
+    m_host.reset();
+    m_home.reset();
+}
+
+void TestOptionsBox::showOptions(const std::function<void(TOptionsBox *)> &act)
+{
+    QTimer::singleShot(0, this, [this, act] {
+        auto *box = qobject_cast<TOptionsBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        m_dialogSeen = true;
+        QPointer<TOptionsBox> guard = box;
+        act(box);
+        if (guard && guard->isVisible())
+            guard->done(99);
+    });
+    ShowOptions(*m_host);
+    QVERIFY2(m_dialogSeen, "the dialog did not come up modally");
+    // Freed when closed: no dialog object lives on.
+    QVERIFY(m_host->window.findChildren<TOptionsBox *>().isEmpty());
+}
+
+void TestOptionsBox::setEntry(bool present)
+{
+    SetNewMenuEntry(present);
+    QCOMPARE(HasNewMenuEntry(), present);
+}
+
+void TestOptionsBox::dialog_hasItsDesignedLayout()
+{
+    TOptionsBox box(*m_host, &m_host->window);
+    QCOMPARE(box.objectName(), u"OptionsBox"_qs);
+    QCOMPARE(box.windowTitle(), u"Tavrolin Options"_qs);
+    QCOMPARE(box.size(), QSize(298, 218));
+    QCOMPARE(box.minimumSize(), box.maximumSize()); // not resizable
+    QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                                   | Qt::WindowContextHelpButtonHint)));
+    QCOMPARE(box.font().family(), u"MS Sans Serif"_qs);
+    QCOMPARE(box.font().pixelSize(), 11);
+
+    const struct
+    {
+        const char *name;
+        QString caption;
+        QRect geometry;
+        bool isDefault;
+    } buttons[] = {
+        {"ButtonOK", u"OK"_qs, {32, 178, 65, 33}, true},
+        {"ButtonCancel", u"&Cancel"_qs, {120, 177, 65, 33}, false},
+        {"ButtonHelp", u"&Help"_qs, {208, 177, 65, 33}, false},
+    };
+    for (const auto &expected : buttons) {
+        auto *button = box.findChild<QPushButton *>(QString::fromLatin1(expected.name));
+        QVERIFY2(button, expected.name);
+        QCOMPARE(button->text(), expected.caption);
+        QCOMPARE(button->geometry(), expected.geometry);
+        QCOMPARE(button->isDefault(), expected.isDefault);
+    }
+
+    const struct
+    {
+        const char *name;
+        QString caption;
+        int top;
+        QStringList items;
+    } groups[] = {
+        {"RadioGroup1", u"Remember size and position between sessions"_qs, 8,
+         {u"&Remember"_qs, u"Do &Not Remember"_qs}},
+        {"RadioGroup2", u"Remember font between sessions"_qs, 64,
+         {u"R&emember"_qs, u"D&o Not Remember"_qs}},
+        {"RadioGroup3", u"tvl file in Explorer New context menu"_qs, 120,
+         {u"&Include"_qs, u"&Do Not Include"_qs}},
+    };
+    for (const auto &expected : groups) {
+        auto *group = box.findChild<TRadioGroup *>(QString::fromLatin1(expected.name));
+        QVERIFY2(group, expected.name);
+        QCOMPARE(group->title(), expected.caption);
+        QCOMPARE(group->geometry(), QRect(8, expected.top, 281, 49));
+        QCOMPARE(group->count(), 2);
+        // Two columns: side by side, inside the frame, nothing selected yet.
+        QCOMPARE(group->item(0)->text(), expected.items[0]);
+        QCOMPARE(group->item(1)->text(), expected.items[1]);
+        QCOMPARE(group->item(0)->y(), group->item(1)->y());
+        QVERIFY(group->item(0)->geometry().right() < group->item(1)->x());
+        QVERIFY(group->rect().contains(group->item(1)->geometry()));
+        QCOMPARE(group->ItemIndex(), -1);
+    }
+}
+
+void TestOptionsBox::activate_showsCurrentChoices_data()
+{
+    QTest::addColumn<bool>("posKeep");
+    QTest::addColumn<bool>("fontKeep");
+    QTest::addColumn<bool>("entry");
+    for (int bits = 0; bits < 8; ++bits) {
+        const bool pos = bits & 1, font = bits & 2, entry = bits & 4;
+        QTest::addRow("pos %d font %d entry %d", pos, font, entry) << pos << font << entry;
+    }
+}
+
+void TestOptionsBox::activate_showsCurrentChoices()
+{
+    QFETCH(bool, posKeep);
+    QFETCH(bool, fontKeep);
+    QFETCH(bool, entry);
+    m_host->posKeep = posKeep;
+    m_host->fontKeep = fontKeep;
+    setEntry(entry);
+
+    int shown[3] = {-2, -2, -2};
+    QRect geometry;
+    QWidget *parent = nullptr;
+    showOptions([&](TOptionsBox *box) {
+        shown[0] = box->RadioGroup1->ItemIndex();
+        shown[1] = box->RadioGroup2->ItemIndex();
+        shown[2] = box->RadioGroup3->ItemIndex();
+        geometry = box->geometry();
+        parent = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    QCOMPARE(shown[0], posKeep ? 0 : 1);
+    QCOMPARE(shown[1], fontKeep ? 0 : 1);
+    QCOMPARE(shown[2], entry ? 0 : 1);
+    QCOMPARE(parent, &m_host->window);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY((geometry.center() - screen->geometry().center()).manhattanLength() <= 2);
+    QCOMPARE(m_host->flagWrites, 0);
+    QCOMPARE(HasNewMenuEntry(), entry);
+}
+
+void TestOptionsBox::leaveWithoutOk_appliesNothing_data()
+{
+    QTest::addColumn<CloseBy>("how");
+    QTest::addColumn<bool>("entry");
+    QTest::addRow("Cancel, entry") << CloseBy::CancelButton << true;
+    QTest::addRow("Cancel, no entry") << CloseBy::CancelButton << false;
+    QTest::addRow("Esc") << CloseBy::Escape << true;
+    QTest::addRow("close box") << CloseBy::CloseBox << false;
+}
+
+void TestOptionsBox::leaveWithoutOk_appliesNothing()
+{
+    QFETCH(CloseBy, how);
+    QFETCH(bool, entry);
+    m_host->posKeep = true;
+    m_host->fontKeep = false;
+    setEntry(entry);
+
+    TOptionsBox box(*m_host, &m_host->window);
+    QTimer::singleShot(0, &box, [&box, how] {
+        // Every choice flipped, then left.
+        box.RadioGroup1->item(1)->click();
+        box.RadioGroup2->item(0)->click();
+        box.RadioGroup3->item(1 - box.RadioGroup3->ItemIndex())->click();
+        closeBy(&box, how);
+    });
+    QCOMPARE(box.exec(), int(mrCancel));
+    QCOMPARE(m_host->posKeep, true);
+    QCOMPARE(m_host->fontKeep, false);
+    QCOMPARE(m_host->flagWrites, 0);
+    QCOMPARE(HasNewMenuEntry(), entry);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestOptionsBox::ok_appliesEveryChoice_data()
+{
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<bool>("choose");
+    QTest::addColumn<CloseBy>("how");
+    QTest::addRow("all off -> all on, OK") << false << true << CloseBy::OkButton;
+    QTest::addRow("all on -> all off, OK") << true << false << CloseBy::OkButton;
+    QTest::addRow("all off -> all on, Enter") << false << true << CloseBy::Enter;
+    QTest::addRow("all on, unchanged, OK") << true << true << CloseBy::OkButton;
+    QTest::addRow("all off, unchanged, Enter") << false << false << CloseBy::Enter;
+}
+
+void TestOptionsBox::ok_appliesEveryChoice()
+{
+    QFETCH(bool, before);
+    QFETCH(bool, choose);
+    QFETCH(CloseBy, how);
+    m_host->posKeep = m_host->fontKeep = before;
+    setEntry(before);
+
+    int result = -1;
+    TOptionsBox box(*m_host, &m_host->window);
+    QTimer::singleShot(0, &box, [&box, choose, how] {
+        const int index = choose ? 0 : 1;
+        box.RadioGroup1->item(index)->click();
+        box.RadioGroup2->item(index)->click();
+        box.RadioGroup3->item(index)->click();
+        closeBy(&box, how);
+    });
+    result = box.exec();
+    QCOMPARE(result, int(mrOk));
+    QCOMPARE(m_host->posKeep, choose);
+    QCOMPARE(m_host->fontKeep, choose);
+    QCOMPARE(m_host->flagWrites, 2);
+    QCOMPARE(HasNewMenuEntry(), choose);
+    if (choose)
+        QCOMPARE(QFileInfo(newMenuEntryPath()).size(), 0);
+    QVERIFY(m_errors.isEmpty());
+}
+
+// The dialog showed Include; the entry vanishes while it is open; OK
+// writes it again although no choice changed.
+void TestOptionsBox::ok_writesTheEntryEvenWhenUnchanged()
+{
+    setEntry(true);
+    showOptions([](TOptionsBox *box) {
+        QCOMPARE(box->RadioGroup3->ItemIndex(), 0);
+        QVERIFY(QFile::remove(newMenuEntryPath()));
+        QTest::mouseClick(box->ButtonOK, Qt::LeftButton);
+    });
+    QVERIFY(entryExists());
+}
+
+void TestOptionsBox::helpTwiceThenCancel_opensHelpTwiceAndAppliesNothing()
+{
+    m_host->posKeep = true;
+    bool openAfterHelp = false;
+    showOptions([&](TOptionsBox *box) {
+        box->RadioGroup1->item(1)->click();
+        box->RadioGroup3->item(0)->click();
+        QTest::mouseClick(box->ButtonHelp, Qt::LeftButton);
+        QTest::keyClick(box->ButtonHelp, Qt::Key_Space);
+        openAfterHelp = box->isVisible() && box->RadioGroup1->ItemIndex() == 1
+            && box->RadioGroup3->ItemIndex() == 0;
+        QTest::mouseClick(box->ButtonCancel, Qt::LeftButton);
+    });
+    QCOMPARE(m_host->helpOpened, 2);
+    QVERIFY(openAfterHelp);
+    QCOMPARE(m_host->posKeep, true);
+    QCOMPARE(m_host->flagWrites, 0);
+    QVERIFY(!entryExists());
+}
+
+void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
+{
+    // Something that is not a file stands where the entry goes.
+    QVERIFY(QDir().mkpath(newMenuEntryPath()));
+    bool closedAfterOk = false;
+    TOptionsBox box(*m_host, &m_host->window);
+    QTimer::singleShot(0, &box, [&] {
+        box.RadioGroup1->item(0)->click();
+        box.RadioGroup2->item(0)->click();
+        box.RadioGroup3->item(0)->click();
+        QTest::mouseClick(box.ButtonOK, Qt::LeftButton);
+        closedAfterOk = !box.isVisible();
+        if (!closedAfterOk)
+            box.done(99);
+    });
+    QCOMPARE(box.exec(), int(mrOk));
+    QVERIFY(closedAfterOk);
+    QCOMPARE(m_errors, QStringList{u"Failed to set data for 'NullFile'"_qs});
+    // The flags were set before the entry failed.
+    QCOMPARE(m_host->posKeep, true);
+    QCOMPARE(m_host->fontKeep, true);
+}
+
+QTEST_MAIN(TestOptionsBox)
+#include "tst_optionsbox.moc"
