@@ -1,0 +1,504 @@
+#include "document/Document.h"
+#include "platform/Errors.h"
+
+#include "FakeDocumentView.h"
+#include "FileBytes.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tavrolin;
+using namespace tavrolin::test;
+
+namespace {
+
+QByteArrayList contents(const ItemList &list)
+{
+    QByteArrayList out;
+    for (int i = 0; i < list.Count(); ++i)
+        out << list.Get(i);
+    return out;
+}
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class DocumentTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FakeDocumentView> m_view;
+    std::unique_ptr<Document> m_doc;
+
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    // A document as after start-up with the given file opened.
+    void openFile(const QString &file, const QByteArray &bytes)
+    {
+        QVERIFY(writeBytes(file, bytes));
+        m_doc->New1Click();
+        m_doc->setCurrentFileName(file);
+        m_doc->OpenDocument();
+        m_view->calls.clear();
+    }
+
+    // An untitled document with unsaved items.
+    void makeUntitledModified()
+    {
+        m_doc->New1Click();
+        m_doc->InsertDroppedText(-1, "one");
+        m_view->calls.clear();
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        qputenv("HOME", QFile::encodeName(m_dir->path()));
+        m_view = std::make_unique<FakeDocumentView>();
+        m_doc = std::make_unique<Document>(*m_view);
+    }
+
+    void cleanup()
+    {
+        m_doc.reset();
+        m_view.reset();
+        m_dir.reset();
+    }
+
+    void caption_data()
+    {
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("caption");
+        QTest::addRow("edit, untitled") << true << s("(untitled)") << s("Tavrolin - Editing (untitled)");
+        QTest::addRow("use, path") << false << s("/home/u/Lists/work.tvl") << s("Tavrolin - work.tvl");
+        QTest::addRow("edit, path") << true << s("/a.b/work") << s("Tavrolin - Editing work");
+        QTest::addRow("no folder") << false << s("work.tvl") << s("Tavrolin - work.tvl");
+        QTest::addRow("backslash is no separator") << false << s("/x/C:\\a\\b.tvl") << s("Tavrolin - C:\\a\\b.tvl");
+        QTest::addRow("empty name") << false << QString() << s("Tavrolin - ");
+    }
+
+    void caption()
+    {
+        QFETCH(bool, editMode);
+        QFETCH(QString, fileName);
+        QFETCH(QString, caption);
+        QCOMPARE(Document::captionFor(QStringLiteral("Tavrolin"), editMode, fileName), caption);
+        m_doc->setCurrentFileName(fileName);
+        m_doc->SetEditMode(editMode);
+        QCOMPARE(m_view->caption, caption);
+        QCOMPARE(m_view->editModeShown, editMode);
+    }
+
+    void chooseSaveName_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("name");
+        QTest::addRow(".tvl kept") << s("/l/work.tvl") << s("/l/work.tvl");
+        QTest::addRow("none") << s("/l/work") << s("/l/work.tvl");
+        QTest::addRow("case differs") << s("/l/work.TVL") << s("/l/work.TVL.tvl");
+        QTest::addRow(".txt") << s("/l/work.txt") << s("/l/work.txt.tvl");
+        QTest::addRow("trailing dot") << s("/l/work.") << s("/l/work..tvl");
+        QTest::addRow("dot in folder") << s("/a.b/work") << s("/a.b/work.tvl");
+        QTest::addRow("relative") << s("work.TVL") << s("work.TVL.tvl");
+    }
+
+    void chooseSaveName()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, name);
+        m_doc->New1Click();
+        m_view->saveDialogAnswers = {chosen};
+        QVERIFY(m_doc->ChooseSaveName());
+        QCOMPARE(m_doc->CurrentFileName(), name);
+
+        m_view->saveDialogAnswers = {std::nullopt};
+        QVERIFY(!m_doc->ChooseSaveName());
+        QCOMPARE(m_doc->CurrentFileName(), name);
+    }
+
+    void startUp_isUntitledEditMode()
+    {
+        QCOMPARE(m_doc->CurrentFileName(), QString());
+        QVERIFY(!m_doc->EditMode());
+        m_doc->New1Click();
+        QCOMPARE(m_view->caption, s("Tavrolin - Editing (untitled)"));
+        QCOMPARE(m_doc->CurrentFileName(), s("(untitled)"));
+        QCOMPARE(m_doc->items().Count(), 0);
+        QVERIFY(!m_doc->Modified());
+        QVERIFY(m_doc->EditMode());
+        QVERIFY(m_view->calls.contains(s("rebuilt")));
+    }
+
+    // The document's state after each command, from a named, unmodified
+    // document in use mode.
+    void commands_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<QStringList>("calls");
+
+        const QByteArrayList ab{"A", "B"};
+        QTest::addRow("new") << s("new") << false << true << s("Tavrolin - Editing (untitled)") << QByteArrayList{}
+                             << QStringList{s("rebuilt"), s("mode 1"), s("caption Tavrolin - Editing (untitled)")};
+        QTest::addRow("add") << s("add") << true << false << s("Tavrolin - list.tvl")
+                             << QByteArrayList{"A", "B", "(edit)"} << QStringList{s("edit 2")};
+        QTest::addRow("edit in place") << s("edited") << true << false << s("Tavrolin - list.tvl")
+                                       << QByteArrayList{"A", "caf\xc3\xa9"} << QStringList{};
+        QTest::addRow("edit to empty") << s("editedEmpty") << true << false << s("Tavrolin - list.tvl")
+                                       << QByteArrayList{"", "B"} << QStringList{};
+        QTest::addRow("delete yes") << s("deleteYes") << true << false << s("Tavrolin - list.tvl")
+                                    << QByteArrayList{"A"}
+                                    << QStringList{s("ask Delete \"B\"? | Warning"), s("rebuilt")};
+        QTest::addRow("delete no") << s("deleteNo") << false << false << s("Tavrolin - list.tvl") << ab
+                                   << QStringList{s("ask Delete \"B\"? | Warning")};
+        QTest::addRow("delete none selected") << s("deleteNone") << false << false << s("Tavrolin - list.tvl") << ab
+                                              << QStringList{};
+        QTest::addRow("delete while editing") << s("deleteEditing") << false << false << s("Tavrolin - list.tvl")
+                                              << ab << QStringList{};
+        QTest::addRow("move") << s("move") << true << false << s("Tavrolin - list.tvl") << QByteArrayList{"B", "A"}
+                              << QStringList{s("rebuilt")};
+        QTest::addRow("move i to i") << s("moveSame") << true << false << s("Tavrolin - list.tvl") << ab
+                                     << QStringList{s("rebuilt")};
+        QTest::addRow("drop before") << s("dropBefore") << true << false << s("Tavrolin - list.tvl")
+                                     << QByteArrayList{"A", "x\r\ny", "B"} << QStringList{};
+        QTest::addRow("drop at end") << s("dropEnd") << true << false << s("Tavrolin - list.tvl")
+                                     << QByteArrayList{"A", "B", "z"} << QStringList{};
+        QTest::addRow("edit mode toggled") << s("toggle") << false << true << s("Tavrolin - Editing list.tvl") << ab
+                                           << QStringList{s("mode 1"), s("caption Tavrolin - Editing list.tvl")};
+        QTest::addRow("exit") << s("exit") << false << false << s("Tavrolin - list.tvl") << ab
+                              << QStringList{s("terminate")};
+    }
+
+    void commands()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, modified);
+        QFETCH(bool, editMode);
+        QFETCH(QString, caption);
+        QFETCH(QByteArrayList, items);
+        QFETCH(QStringList, calls);
+
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\nB\r\n");
+        QCOMPARE(m_view->caption, s("Tavrolin - list.tvl"));
+
+        if (command == u"new") {
+            m_doc->New1Click();
+        } else if (command == u"add") {
+            m_doc->AddNewItem();
+        } else if (command == u"edited") {
+            m_doc->ListView1Edited(1, s("caf\u00e9"));
+        } else if (command == u"editedEmpty") {
+            m_doc->ListView1Edited(0, QString());
+        } else if (command == u"deleteYes" || command == u"deleteNo") {
+            m_view->selected = 1;
+            m_view->answers = {command == u"deleteYes"};
+            m_doc->Delete1Click();
+        } else if (command == u"deleteNone") {
+            m_doc->Delete1Click();
+        } else if (command == u"deleteEditing") {
+            m_view->selected = 1;
+            m_view->editing = true;
+            m_doc->Delete1Click();
+        } else if (command == u"move") {
+            m_doc->MoveItem(1, 0);
+        } else if (command == u"moveSame") {
+            m_doc->MoveItem(1, 1);
+        } else if (command == u"dropBefore") {
+            m_doc->InsertDroppedText(1, "x\r\ny");
+        } else if (command == u"dropEnd") {
+            m_doc->InsertDroppedText(-1, "z");
+        } else if (command == u"toggle") {
+            m_doc->SetEditMode(!m_doc->EditMode());
+        } else if (command == u"exit") {
+            m_doc->Exit();
+        } else {
+            QFAIL("unknown command");
+        }
+
+        QCOMPARE(m_view->calls, calls);
+        QCOMPARE(m_doc->Modified(), modified);
+        QCOMPARE(m_doc->EditMode(), editMode);
+        QCOMPARE(m_view->caption, caption);
+        QCOMPARE(contents(m_doc->items()), items);
+        QCOMPARE(readBytes(file), QByteArray("A\r\nB\r\n")); // nothing saved on the way
+    }
+
+    void editConfirmedUnchanged_keepsExactBytesAndSetsModified()
+    {
+        const QByteArray odd("\xe9t\xe9 \xff");
+        openFile(path(s("odd.tvl")), odd + "\r\n");
+        m_doc->ListView1Edited(0, QString::fromLocal8Bit(odd));
+        QCOMPARE(m_doc->items().Get(0), odd);
+        QVERIFY(m_doc->Modified());
+        m_doc->Save();
+        QCOMPARE(readBytes(path(s("odd.tvl"))), odd + "\r\n");
+    }
+
+    void addThenCancelledEdit_keepsEditItem()
+    {
+        m_doc->New1Click();
+        m_doc->AddNewItem();
+        QCOMPARE(contents(m_doc->items()), QByteArrayList{"(edit)"});
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(m_view->calls.last(), s("edit 0"));
+    }
+
+    // Each command that may give up the document asks first when it is
+    // modified, and does nothing more when the save dialog is cancelled.
+    void querySave_cancelledSaveDialog_stopsCommand_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addRow("new") << s("new");
+        QTest::addRow("open") << s("open");
+        QTest::addRow("exit") << s("exit");
+    }
+
+    void querySave_cancelledSaveDialog_stopsCommand()
+    {
+        QFETCH(QString, command);
+        makeUntitledModified();
+        m_view->answers = {true};
+        m_view->saveDialogAnswers = {std::nullopt};
+        if (command == u"new")
+            m_doc->New1Click();
+        else if (command == u"open")
+            m_doc->Open1Click();
+        else
+            m_doc->Exit();
+        QCOMPARE(m_view->calls, (QStringList{s("ask Save (untitled)? | Warning"), s("save dialog")}));
+        QCOMPARE(contents(m_doc->items()), QByteArrayList{"one"});
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(m_doc->CurrentFileName(), s("(untitled)"));
+    }
+
+    void querySave_unmodified_asksNothing_data() { querySave_cancelledSaveDialog_stopsCommand_data(); }
+
+    void querySave_unmodified_asksNothing()
+    {
+        QFETCH(QString, command);
+        m_doc->New1Click();
+        m_view->calls.clear();
+        m_view->openDialogAnswers = {std::nullopt};
+        if (command == u"new")
+            m_doc->New1Click();
+        else if (command == u"open")
+            m_doc->Open1Click();
+        else
+            m_doc->Exit();
+        QVERIFY(!m_view->calls.join(u'\n').contains(s("ask")));
+    }
+
+    void querySave_no_goesOnWithoutSaving()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        m_doc->AddNewItem();
+        m_view->calls.clear();
+        m_view->answers = {false};
+        m_doc->New1Click();
+        QCOMPARE(m_view->calls.first(), s("ask Save ") + path(s("list.tvl")) + s("? | Warning"));
+        QCOMPARE(m_doc->CurrentFileName(), s("(untitled)"));
+        QCOMPARE(readBytes(path(s("list.tvl"))), QByteArray("A\r\n"));
+    }
+
+    void querySave_yesForNamedDocument_writesWithoutDialog()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        m_doc->InsertDroppedText(-1, "B");
+        m_view->calls.clear();
+        m_view->answers = {true};
+        m_doc->Exit();
+        QCOMPARE(m_view->calls, (QStringList{s("ask Save ") + path(s("list.tvl")) + s("? | Warning"), s("terminate")}));
+        QCOMPARE(readBytes(path(s("list.tvl"))), QByteArray("A\r\nB\r\n"));
+        QVERIFY(!m_doc->Modified());
+    }
+
+    void querySave_yesForUntitled_savesUnderChosenName()
+    {
+        makeUntitledModified();
+        m_view->answers = {true};
+        m_view->saveDialogAnswers = {path(s("chosen"))};
+        m_view->openDialogAnswers = {std::nullopt};
+        m_doc->Open1Click();
+        QCOMPARE(readBytes(path(s("chosen.tvl"))), QByteArray("one\r\n"));
+        QCOMPARE(m_doc->CurrentFileName(), path(s("chosen.tvl")));
+        QCOMPARE(m_view->caption, s("Tavrolin - Editing chosen.tvl"));
+        QVERIFY(m_view->calls.contains(s("open dialog")));
+        QVERIFY(!m_doc->Modified());
+    }
+
+    void saveAs_addsTvlKeepsModeAndWritesAlways()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        m_view->saveDialogAnswers = {path(s("work.txt"))};
+        m_doc->SaveAs1Click();
+        QCOMPARE(m_doc->CurrentFileName(), path(s("work.txt.tvl")));
+        QCOMPARE(readBytes(path(s("work.txt.tvl"))), QByteArray("A\r\n"));
+        QVERIFY(!QFile::exists(path(s("work.txt"))));
+        QCOMPARE(m_view->caption, s("Tavrolin - work.txt.tvl"));
+        QVERIFY(!m_doc->EditMode());
+
+        // onto an existing file: replaced without a question
+        QVERIFY(writeBytes(path(s("other.tvl")), "old old old\r\n"));
+        m_view->saveDialogAnswers = {path(s("other.tvl"))};
+        m_view->calls.clear();
+        m_doc->SaveAs1Click();
+        QCOMPARE(readBytes(path(s("other.tvl"))), QByteArray("A\r\n"));
+        QVERIFY(!m_view->calls.join(u'\n').contains(s("ask")));
+    }
+
+    void saveAs_cancelled_writesNothingRefreshesCaption()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        m_doc->AddNewItem();
+        m_view->calls.clear();
+        m_view->saveDialogAnswers = {std::nullopt};
+        m_doc->SaveAs1Click();
+        QCOMPARE(m_view->calls, (QStringList{s("save dialog"), s("mode 0"), s("caption Tavrolin - list.tvl")}));
+        QCOMPARE(m_doc->CurrentFileName(), path(s("list.tvl")));
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(entriesOf(m_dir->path()), QStringList{s("list.tvl")});
+    }
+
+    void save_untitled_asksNameThenShowsIt()
+    {
+        m_doc->New1Click();
+        m_view->saveDialogAnswers = {path(s("new"))};
+        QVERIFY(m_doc->SaveDocument());
+        QCOMPARE(m_view->caption, s("Tavrolin - Editing new.tvl"));
+        QCOMPARE(readBytes(path(s("new.tvl"))), QByteArray());
+    }
+
+    void save_namedUnmodified_writesAgain()
+    {
+        openFile(path(s("list.txt")), "A\nB");
+        QVERIFY(QFile::remove(path(s("list.txt"))));
+        m_doc->Save();
+        QCOMPARE(readBytes(path(s("list.txt"))), QByteArray("A\r\nB\r\n"));
+        QCOMPARE(m_doc->CurrentFileName(), path(s("list.txt")));
+        QVERIFY(!m_view->calls.join(u'\n').contains(s("dialog")));
+    }
+
+    void open_switchesToUseModeUnmodified()
+    {
+        makeUntitledModified();
+        QVERIFY(m_doc->EditMode());
+        QVERIFY(writeBytes(path(s("list.txt")), "X\r\nY\r\n"));
+        m_view->answers = {false};
+        m_view->openDialogAnswers = {path(s("list.txt"))};
+        m_view->selected = 0;
+        m_doc->Open1Click();
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"X", "Y"}));
+        QCOMPARE(m_doc->CurrentFileName(), path(s("list.txt")));
+        QVERIFY(!m_doc->Modified());
+        QVERIFY(!m_doc->EditMode());
+        QCOMPARE(m_view->caption, s("Tavrolin - list.txt"));
+        QCOMPARE(m_view->selected, -1);
+    }
+
+    // A failed load changes nothing: the items, the name, the caption, the
+    // flag and the mode stay those of the document on screen.
+    void failedOpen_keepsShownDocument()
+    {
+        openFile(path(s("list.tvl")), "A\r\nB\r\n");
+        m_doc->SetEditMode(true);
+        m_doc->InsertDroppedText(-1, "C");
+        m_view->calls.clear();
+        const QString missing = path(s("gone.tvl"));
+        m_view->answers = {false};
+        m_view->openDialogAnswers = {missing};
+        try {
+            m_doc->Open1Click();
+            QFAIL("no error raised");
+        } catch (const EFOpenError &e) {
+            QCOMPARE(e.message(), s("Cannot open file ") + missing);
+        }
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "B", "C"}));
+        QCOMPARE(m_doc->CurrentFileName(), path(s("list.tvl")));
+        QVERIFY(m_doc->Modified());
+        QVERIFY(m_doc->EditMode());
+        QCOMPARE(m_view->caption, s("Tavrolin - Editing list.tvl"));
+        QVERIFY(!m_view->calls.contains(s("rebuilt")));
+
+        // a later save writes the shown items under the shown name
+        m_doc->Save();
+        QCOMPARE(readBytes(path(s("list.tvl"))), QByteArray("A\r\nB\r\nC\r\n"));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void startUpWithMissingLastFile_isUntitled()
+    {
+        m_doc->New1Click();
+        m_doc->setCurrentFileName(path(s("last.tvl")));
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, m_doc->OpenDocument());
+        QCOMPARE(m_doc->CurrentFileName(), s("(untitled)"));
+        QCOMPARE(m_view->caption, s("Tavrolin - Editing (untitled)"));
+        QVERIFY(m_doc->EditMode());
+        QVERIFY(!m_doc->Modified());
+        QCOMPARE(m_doc->items().Count(), 0);
+    }
+
+    void failedSave_keepsModifiedAndChosenName()
+    {
+        makeUntitledModified();
+        const QString chosen = path(s("no-folder/work"));
+        m_view->saveDialogAnswers = {chosen};
+        try {
+            m_doc->SaveAs1Click();
+            QFAIL("no error raised");
+        } catch (const EFCreateError &e) {
+            QCOMPARE(e.message(), s("Cannot create file ") + chosen + s(".tvl"));
+        }
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(m_doc->CurrentFileName(), chosen + s(".tvl"));
+        QCOMPARE(m_view->caption, s("Tavrolin - Editing (untitled)")); // not refreshed
+        QCOMPARE(m_view->calls, QStringList{s("save dialog")});
+
+        // a failed load afterwards goes back to that name, not further
+        m_view->setCaption(QString());
+        m_doc->setCurrentFileName(path(s("missing.tvl")));
+        QVERIFY_THROWS_EXCEPTION(EFOpenError, m_doc->OpenDocument());
+        QCOMPARE(m_doc->CurrentFileName(), chosen + s(".tvl"));
+    }
+
+    void failedSaveInQuerySave_endsCommand()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        m_doc->InsertDroppedText(-1, "B");
+        QVERIFY(QFile::remove(path(s("list.tvl"))));
+        QVERIFY(QDir(m_dir->path()).mkdir(s("list.tvl"))); // now a folder: cannot be written
+        m_view->answers = {true};
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, m_doc->New1Click());
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "B"}));
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(m_doc->CurrentFileName(), path(s("list.tvl")));
+        QVERIFY_THROWS_EXCEPTION(EFCreateError, (m_view->answers = {true}, m_doc->Exit()));
+        QVERIFY(!m_view->calls.contains(s("terminate")));
+    }
+
+    void itemCommands_badIndex_raiseAndChangeNothing()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        QVERIFY_THROWS_EXCEPTION(EStringListError, m_doc->MoveItem(0, 1));
+        QVERIFY_THROWS_EXCEPTION(EStringListError, m_doc->ListView1Edited(1, s("x")));
+        QVERIFY_THROWS_EXCEPTION(EStringListError, m_doc->InsertDroppedText(2, "x"));
+        QCOMPARE(contents(m_doc->items()), QByteArrayList{"A"});
+        QVERIFY(!m_doc->Modified());
+    }
+};
+
+QTEST_GUILESS_MAIN(DocumentTest)
+#include "DocumentTest.moc"
