@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
+#include <QImage>
+#include <QSet>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +108,14 @@ void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.size(), QSize(32, 32));
     QCOMPARE(box.ProgramIcon->geometry(), QRect(48, 20, 32, 32));
+    // The program's icon is a two-colour picture.
+    const QImage image = icon.toImage().convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    }
+    QCOMPARE(colours.size(), 2);
     QCOMPARE(box.ProgramIcon->parentWidget(), box.Panel1);
 
     // The labels sit in the panel where designed and fit their texts.

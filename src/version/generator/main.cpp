@@ -133,6 +133,7 @@ QByteArray generate(const QString &descriptionPath)
     out += "// Generated from the version description by tavrolin_versiongen. Do not edit.\n"
            "// The program's version block, in a section of its own so that it can be\n"
            "// found in the program file.\n\n"
+           "#if defined(__ELF__)\n"
            "namespace {\n\n"
            "[[gnu::used, gnu::section(\"";
     out += VersionInfo::SectionName;
@@ -144,7 +145,7 @@ QByteArray generate(const QString &descriptionPath)
         out += (i % 12 == 0) ? "\n    " : " ";
         out += "0x" + QByteArray::number(quint8(block[i]), 16).rightJustified(2, '0') + ',';
     }
-    out += "\n};\n\n} // namespace\n";
+    out += "\n};\n\n} // namespace\n#endif\n";
     return out;
 }
 
