@@ -1,0 +1,94 @@
+#include "ui/dnd/TDropTextSource.h"
+
+#include "platform/Errors.h"
+
+#include <QClipboard>
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace tavrolin {
+
+namespace {
+
+const char *const dragOutProperty = "tavrolinDragOut";
+
+// Other programs expect valid UTF-8 under text/plain: a valid text goes
+// out unchanged, anything else decoded with replacement characters.
+QByteArray validUtf8(const QByteArray &bytes)
+{
+    const QString decoded = QString::fromUtf8(bytes);
+    QByteArray encoded = decoded.toUtf8();
+    return encoded == bytes ? bytes : encoded;
+}
+
+} // namespace
+
+TDropTextSource::TDropTextSource(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QMimeData *TDropTextSource::createDragData(const QByteArray &text)
+{
+    auto *data = new QMimeData;
+    const QByteArray plain = validUtf8(text);
+    data->setData(QStringLiteral("text/plain"), plain);
+    data->setData(QStringLiteral("text/plain;charset=utf-8"), plain);
+    data->setData(tavrolinItemMimeType(), text);
+    data->setProperty(dragOutProperty, true);
+    return data;
+}
+
+bool TDropTextSource::isDragOutData(const QMimeData *data)
+{
+    return data && data->property(dragOutProperty).toBool();
+}
+
+TDropTextSource::DragResult TDropTextSource::Execute(QWidget *source)
+{
+    const Qt::DropActions allowed = toDropActions(m_dragtypes);
+    if (!source || allowed == Qt::IgnoreAction)
+        return DragResult::Failed;
+
+    QPointer<QDrag> drag = new QDrag(source);
+    drag->setMimeData(createDragData(m_text));
+    const Qt::DropAction defaultAction = chooseDropEffect(allowed, m_dragtypes, Qt::NoModifier);
+    const Qt::DropAction result = drag->exec(allowed, defaultAction);
+    if (drag)
+        drag->deleteLater();
+    switch (result) {
+    case Qt::CopyAction:
+        return DragResult::Copied;
+    case Qt::MoveAction:
+    case Qt::TargetMoveAction:
+        return DragResult::Moved;
+    case Qt::LinkAction:
+        return DragResult::Linked;
+    case Qt::IgnoreAction:
+        return DragResult::Cancelled;
+    default:
+        return DragResult::Failed;
+    }
+}
+
+bool TDropTextSource::CopyToClipboard()
+{
+    if (m_text.isEmpty())
+        return false;
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), m_text);
+    clipboard->setMimeData(data, QClipboard::Clipboard);
+    // On X11 setting the data always succeeds inside Qt, even when the
+    // server did not make us the owner; the honest check is whether the
+    // clipboard now holds our data.
+    if (clipboard->mimeData(QClipboard::Clipboard) != data)
+        throw EClipboardError::cannotOpen();
+    return true;
+}
+
+} // namespace tavrolin
