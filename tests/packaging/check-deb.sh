@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Debian package with CPack in a temporary folder and checks its
+# control data (name, version, the Qt 6 run-time dependencies, no maintainer
+# scripts) and its contents (exactly the installed files, bin/tavrolin a
+# relative link to lib/tavrolin/tavrolin), and that the stripped program file
+# still carries its version information.
+#
+# usage: check-deb.sh <cpack> <build dir> <print_version helper>
+set -euo pipefail
+
+cpack=$1
+build=$2
+print_version=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+  cat "$tmp/cpack.log" >&2
+  fail "cpack -G DEB failed"
+fi
+debs=("$tmp"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+arch=$(dpkg --print-architecture)
+[ "$(basename "$deb")" = "tavrolin_0.8.10.17_$arch.deb" ] || fail "package file is named $(basename "$deb")"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = tavrolin ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 0.8.10.17 ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+[[ "$(field Maintainer)" == Morvane\ \<*@example.org\> ]] || fail "Maintainer is '$(field Maintainer)'"
+depends=$(field Depends)
+depnames=$(sed 's/ ([^)]*)//g; s/, */\n/g' <<<"$depends")
+for dep in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins shared-mime-info libc6 libstdc++6; do
+  grep -Fqx "$dep" <<<"$depnames" || fail "Depends lacks $dep: $depends"
+done
+
+controls=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
+[ "$controls" = "control md5sums " ] || fail "unexpected control members (maintainer scripts?): $controls"
+
+# Regular files and links, without the folders.
+contents=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { $1=$2=$3=$4=$5=""; sub(/^ +/, ""); print }' | sort)
+expected=$(sort <<'LIST'
+./usr/bin/tavrolin -> ../lib/tavrolin/tavrolin
+./usr/lib/tavrolin/tavrolin
+./usr/lib/tavrolin/tavrolin.htm
+./usr/share/applications/tavrolin.desktop
+./usr/share/doc/tavrolin/copyright
+./usr/share/icons/hicolor/32x32/apps/tavrolin.png
+./usr/share/man/man1/tavrolin.1.gz
+./usr/share/metainfo/example.morvane.Tavrolin.metainfo.xml
+./usr/share/mime/packages/tavrolin.xml
+LIST
+)
+[ "$contents" = "$expected" ] || fail "the package's files differ from the expected ones:
+$(diff <(echo "$expected") <(echo "$contents"))"
+
+dpkg-deb -x "$deb" "$tmp/root"
+program=$tmp/root/usr/lib/tavrolin/tavrolin
+[ -x "$program" ] || fail "the packaged program file is not executable"
+version=$("$print_version" "$program") || fail "the packaged (stripped) program file lost its version information"
+[ "$version" = "Version 0.8" ] || fail "the packaged program file's About version is '$version'"
+
+echo "Debian package: OK"
+echo "Depends: $depends"

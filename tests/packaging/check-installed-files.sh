@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and checks what was installed:
+# the layout (program file with its help page in lib/tavrolin, bin/tavrolin a
+# relative link to it), the desktop entry, the AppStream metainfo and the man
+# page with their validators, that the entry, the file type and the metainfo
+# use one set of names, and that once the system caches are built (as the
+# Debian triggers build them) a *.tvl file has its type and opens with
+# Tavrolin.
+#
+# usage: check-installed-files.sh <cmake> <build dir> <1 when the program is built, else 0>
+set -euo pipefail
+
+cmake=$1
+build=$2
+with_program=$3
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+share=$prefix/share
+
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
+  cat "$tmp/install.log" >&2
+  fail "cmake --install into a temporary prefix failed"
+fi
+
+# --- layout ---
+desktop=$share/applications/tavrolin.desktop
+mimexml=$share/mime/packages/tavrolin.xml
+metainfo=$share/metainfo/example.morvane.Tavrolin.metainfo.xml
+icon=$share/icons/hicolor/32x32/apps/tavrolin.png
+for f in "$desktop" "$mimexml" "$metainfo" "$icon" "$share/doc/tavrolin/copyright"; do
+  [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
+done
+man=$share/man/man1/tavrolin.1.gz
+[ -f "$man" ] || man=$share/man/man1/tavrolin.1
+[ -f "$man" ] || fail "not installed: share/man/man1/tavrolin.1(.gz)"
+
+if [ "$with_program" = 1 ]; then
+  program=$prefix/lib/tavrolin/tavrolin
+  [ -f "$program" ] && [ ! -L "$program" ] && [ -x "$program" ] \
+    || fail "lib/tavrolin/tavrolin is not an executable file"
+  [ -f "$prefix/lib/tavrolin/tavrolin.htm" ] || fail "no help page lib/tavrolin/tavrolin.htm beside the program"
+  [ -L "$prefix/bin/tavrolin" ] || fail "bin/tavrolin is not a symbolic link"
+  target=$(readlink "$prefix/bin/tavrolin")
+  [ "$target" = ../lib/tavrolin/tavrolin ] || fail "bin/tavrolin points to '$target', not ../lib/tavrolin/tavrolin"
+  [ "$(realpath "$prefix/bin/tavrolin")" = "$(realpath "$program")" ] || fail "bin/tavrolin does not resolve to the program file"
+fi
+
+# Nothing else is installed (no stray files in bin, no second copy).
+installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
+expected="share/applications/tavrolin.desktop
+share/doc/tavrolin/copyright
+share/icons/hicolor/32x32/apps/tavrolin.png
+${man#"$prefix"/}
+share/metainfo/example.morvane.Tavrolin.metainfo.xml
+share/mime/packages/tavrolin.xml"
+if [ "$with_program" = 1 ]; then
+  expected="$expected
+bin/tavrolin
+lib/tavrolin/tavrolin
+lib/tavrolin/tavrolin.htm"
+fi
+expected=$(sort <<<"$expected")
+[ "$installed" = "$expected" ] || fail "the installed files differ from the expected ones:
+$(diff <(echo "$expected") <(echo "$installed"))"
+
+# --- validators ---
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
+
+out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+
+manlog=$tmp/man.log
+case $man in
+  *.gz) gzip -dc "$man" ;;
+  *) cat "$man" ;;
+esac | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>"$manlog" || fail "groff failed on the man page: $(cat "$manlog")"
+[ ! -s "$manlog" ] || fail "groff warns about the man page: $(cat "$manlog")"
+if command -v lexgrog >/dev/null; then
+  lexgrog "$man" >/dev/null || fail "the man page's NAME section cannot be parsed (lexgrog)"
+fi
+
+file -b "$icon" | grep -q '^PNG image data, 32 x 32' || fail "the icon is not a 32 x 32 PNG: $(file -b "$icon")"
+
+# --- one set of names ---
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(entry Exec)" = "tavrolin %f" ] || fail "Exec is '$(entry Exec)'"
+[ "$(entry Icon)" = tavrolin ] || fail "Icon is '$(entry Icon)'"
+[ "$(entry MimeType)" = "application/x-tavrolin;" ] || fail "MimeType is '$(entry MimeType)'"
+grep -q '<mime-type type="application/x-tavrolin">' "$mimexml" || fail "the MIME package does not define application/x-tavrolin"
+grep -q '<launchable type="desktop-id">tavrolin.desktop</launchable>' "$metainfo" || fail "the metainfo does not launch tavrolin.desktop"
+grep -q '<mediatype>application/x-tavrolin</mediatype>' "$metainfo" || fail "the metainfo does not provide application/x-tavrolin"
+
+# --- the caches the Debian triggers build, and what a file manager sees ---
+# A clean user who has only the installed files.
+export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/.local/share XDG_CONFIG_HOME=$tmp/home/.config
+export XDG_DATA_DIRS=$share:/usr/share
+mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+update-mime-database "$share/mime" >"$tmp/umd.log" 2>&1 || fail "update-mime-database: $(cat "$tmp/umd.log")"
+[ ! -s "$tmp/umd.log" ] || fail "update-mime-database complains: $(cat "$tmp/umd.log")"
+grep -qx '50:application/x-tavrolin:\*\.tvl' "$share/mime/globs2" || fail "no glob *.tvl for application/x-tavrolin in globs2"
+grep -qx 'application/x-tavrolin text/plain' "$share/mime/subclasses" || fail "application/x-tavrolin is not a kind of text/plain"
+update-desktop-database "$share/applications" || fail "update-desktop-database failed"
+grep -qx 'application/x-tavrolin=tavrolin.desktop;' "$share/applications/mimeinfo.cache" \
+  || fail "mimeinfo.cache does not offer tavrolin.desktop for application/x-tavrolin"
+
+if command -v gio >/dev/null; then
+  printf 'one\r\n' >"$tmp/sample.tvl"
+  type=$(gio info -a standard::content-type "$tmp/sample.tvl" | sed -n 's/^ *standard::content-type: //p')
+  [ "$type" = application/x-tavrolin ] || fail "gio sees a .tvl file as '$type'"
+  if [ "$with_program" = 1 ]; then
+    # GIO ignores entries whose program is not on PATH.
+    apps=$(PATH=$prefix/bin:$PATH gio mime application/x-tavrolin)
+    grep -q 'tavrolin\.desktop' <<<"$apps" || fail "gio offers no tavrolin.desktop for .tvl files: $apps"
+  fi
+fi
+
+echo "installed files: OK"
