@@ -231,11 +231,14 @@ void ItemList::Move(int from, int to)
         return;
     if (d->observer)
         d->observer->beginMove(from, to);
+    // One shift of the slices in between (a memmove), then the moved one.
     const auto first = d->slices.begin();
+    const Slice moved = d->slices[size_t(from)];
     if (from < to)
-        std::rotate(first + from, first + from + 1, first + to + 1);
+        std::move(first + from + 1, first + to + 1, first + from);
     else
-        std::rotate(first + to, first + from, first + from + 1);
+        std::move_backward(first + to, first + from, first + from + 1);
+    d->slices[size_t(to)] = moved;
     if (d->observer)
         d->observer->endMove();
 }
