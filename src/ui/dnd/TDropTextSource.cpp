@@ -6,7 +6,6 @@
 #include <QDrag>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -54,12 +53,12 @@ TDropTextSource::DragResult TDropTextSource::Execute(QWidget *source)
     if (!source || allowed == Qt::IgnoreAction)
         return DragResult::Failed;
 
-    QPointer<QDrag> drag = new QDrag(source);
+    auto *drag = new QDrag(source);
     drag->setMimeData(createDragData(m_text));
     const Qt::DropAction defaultAction = chooseDropEffect(allowed, m_dragtypes, Qt::NoModifier);
     const Qt::DropAction result = drag->exec(allowed, defaultAction);
-    if (drag)
-        drag->deleteLater();
+    // Qt deletes the drag object itself, on X11 only once the target has
+    // fetched the data after the drop.
     switch (result) {
     case Qt::CopyAction:
         return DragResult::Copied;

@@ -1,0 +1,303 @@
+// Drag and drop and the clipboard between real X11 clients: the test host
+// (standing in for the main window) and tavrolin_dnd_peer, driven by
+// xdotool on a private Xvfb display. The mouse moves in small paced steps:
+// one quick sweep never makes XDND drop.
+#include "DndTestHost.h"
+
+#include "ui/common/MessageBoxes.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavrolin;
+
+namespace {
+
+const QPoint peerOrigin(700, 100);
+const QPoint peerDropField = peerOrigin + QPoint(150, 50);
+const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
+
+QString peerProgram()
+{
+    return qEnvironmentVariable("TAVROLIN_BINARY_DIR") + QStringLiteral("/tests/dnd/peer/tavrolin_dnd_peer");
+}
+
+// A shell script that presses at `from`, moves to `to` in small steps with
+// a pause after each, and releases there.
+QString dragScript(QPoint from, QPoint to)
+{
+    QStringList lines;
+    auto move = [&lines](QPoint p) {
+        lines << QStringLiteral("xdotool mousemove %1 %2").arg(p.x()).arg(p.y()) << QStringLiteral("sleep 0.1");
+    };
+    move(from);
+    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mousedown 1") << QStringLiteral("sleep 0.2");
+    move(from + QPoint(4, 4));
+    move(from + QPoint(10, 10));
+    const int steps = 14;
+    for (int i = 1; i <= steps; ++i)
+        move(from + (to - from) * i / steps);
+    move(to + QPoint(1, 1));
+    move(to);
+    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1") << QStringLiteral("sleep 0.3");
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+class TestDndX11 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dragOut_useMode_arrivesInPeerAsItemText_data();
+    void dragOut_useMode_arrivesInPeerAsItemText();
+    void dragOut_backOverOwnWindow_isRefused();
+    void dropFromPeer_editMode_insertsAtPointer_data();
+    void dropFromPeer_editMode_insertsAtPointer();
+    void dropFromPeer_useMode_isRefused();
+    void dropFromPeer_afterStayOnTopSwitched_stillLands();
+    void copy_clipboardReadsExactBytes_data();
+    void copy_clipboardReadsExactBytes();
+
+private:
+    void startPeer(const QByteArray &dragBytes);
+    bool runMouse(const QString &script);
+    QPoint itemCenter(int row) const;
+    QPoint belowLastItem() const;
+    QByteArray waitForPeerLine(const QByteArray &prefix);
+
+    QTemporaryDir m_home;
+    std::unique_ptr<DndTestHost> m_host;
+    std::unique_ptr<QProcess> m_peer;
+    QByteArray m_peerOut;
+    QStringList m_errors;
+};
+
+void TestDndX11::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        QSKIP("needs an X11 display (run under tests/support/with-xvfb.sh)");
+    QVERIFY(m_home.isValid());
+    qputenv("HOME", m_home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+    QVERIFY2(QFile::exists(peerProgram()), qPrintable(peerProgram()));
+    setErrorDisplayHook([this](const QString &text) { m_errors << text; });
+}
+
+void TestDndX11::init()
+{
+    m_errors.clear();
+    m_peerOut.clear();
+    m_host = std::make_unique<DndTestHost>();
+    m_host->setWindowTitle(QStringLiteral("tavrolin-dnd-host"));
+    m_host->setGeometry(50, 100, 300, 300);
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    m_host->FormShow();
+}
+
+void TestDndX11::cleanup()
+{
+    if (m_peer) {
+        m_peer->kill();
+        m_peer->waitForFinished(5000);
+        m_peer.reset();
+    }
+    if (m_host)
+        m_host->FormDestroy();
+    m_host.reset();
+}
+
+void TestDndX11::startPeer(const QByteArray &dragBytes)
+{
+    m_peer = std::make_unique<QProcess>();
+    m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_peer.get(), &QProcess::readyReadStandardOutput, this,
+            [this] { m_peerOut += m_peer->readAllStandardOutput(); });
+    m_peer->start(peerProgram(),
+                  {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"), QStringLiteral("--geometry"),
+                   QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()), QStringLiteral("--drag-hex"),
+                   QString::fromLatin1(dragBytes.toHex())});
+    QVERIFY(m_peer->waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_peerOut.contains("READY\n"), 15000);
+}
+
+bool TestDndX11::runMouse(const QString &script)
+{
+    QProcess mouse;
+    mouse.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    if (!mouse.waitForStarted(5000))
+        return false;
+    // Keep the event loop running: the drags happen in this process.
+    if (!QTest::qWaitFor([&mouse] { return mouse.state() == QProcess::NotRunning; }, 60000)) {
+        mouse.kill();
+        mouse.waitForFinished(2000);
+        return false;
+    }
+    return mouse.exitStatus() == QProcess::NormalExit && mouse.exitCode() == 0;
+}
+
+QPoint TestDndX11::itemCenter(int row) const
+{
+    QListWidget *list = m_host->ListView1;
+    return list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
+}
+
+QPoint TestDndX11::belowLastItem() const
+{
+    QWidget *viewport = m_host->ListView1->viewport();
+    return viewport->mapToGlobal(QPoint(30, viewport->height() - 20));
+}
+
+QByteArray TestDndX11::waitForPeerLine(const QByteArray &prefix)
+{
+    const QByteArray afterNewline = QByteArray("\n").append(prefix);
+    const bool seen = QTest::qWaitFor(
+        [&] { return m_peerOut.contains(afterNewline) || m_peerOut.startsWith(prefix); }, 10000);
+    if (!seen)
+        return {};
+    const qsizetype start = m_peerOut.indexOf(prefix);
+    if (start < 0)
+        return {};
+    const qsizetype end = m_peerOut.indexOf('\n', start);
+    return m_peerOut.mid(start, end < 0 ? -1 : end - start);
+}
+
+void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QByteArray>("arrives");
+    QTest::addRow("blanks and tab") << QByteArray(" one\ttwo  ") << QByteArray(" one\ttwo  ");
+    QTest::addRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f") << QByteArray("gr\xc3\xbc\xc3\x9f");
+    QTest::addRow("not utf-8") << QByteArray("caf\xe9") << QByteArray("caf\xef\xbf\xbd");
+}
+
+void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QByteArray, arrives);
+    startPeer("unused");
+    m_host->EditMode = false;
+    m_host->setItems({"first", item, "last"});
+    QVERIFY(runMouse(dragScript(itemCenter(1), peerDropField)));
+    const QByteArray line = waitForPeerLine("DROPPED ");
+    const QByteArray expected = QByteArray("DROPPED ").append(arrives.toHex()).append(" FORMATS ");
+    QVERIFY2(line.startsWith(expected), line.constData());
+    QVERIFY(line.contains("application/x-tavrolin-item"));
+    QCOMPARE(m_host->dragOutCount, 1);
+    QCOMPARE(m_host->lastDragResult, TDropTextSource::DragResult::Copied);
+    // A copy: the item stays, nothing else changed.
+    QCOMPARE(m_host->items(), (QByteArrayList{"first", item, "last"}));
+    QVERIFY(!m_host->Modified);
+}
+
+void TestDndX11::dragOut_backOverOwnWindow_isRefused()
+{
+    m_host->EditMode = false;
+    m_host->setItems({"A", "B"});
+    QVERIFY(runMouse(dragScript(itemCenter(0), belowLastItem())));
+    QCOMPARE(m_host->dragOutCount, 1);
+    QCOMPARE(m_host->lastDragResult, TDropTextSource::DragResult::Cancelled);
+    QCOMPARE(m_host->items(), (QByteArrayList{"A", "B"}));
+    QCOMPARE(m_host->dropTargetRow(), -1);
+    QVERIFY(!m_host->Modified);
+}
+
+void TestDndX11::dropFromPeer_editMode_insertsAtPointer_data()
+{
+    QTest::addColumn<int>("overRow"); // -1: below the last item
+    QTest::addColumn<QByteArrayList>("expected");
+    const QByteArray text("x\ty z ");
+    QTest::addRow("on first item") << 0 << QByteArrayList{text, "A", "B", "C"};
+    QTest::addRow("on last item") << 2 << QByteArrayList{"A", "B", text, "C"};
+    QTest::addRow("below the last") << -1 << QByteArrayList{"A", "B", "C", text};
+}
+
+void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
+{
+    QFETCH(int, overRow);
+    QFETCH(QByteArrayList, expected);
+    startPeer("x\ty z ");
+    m_host->setItems({"A", "B", "C"});
+    const QPoint target = overRow >= 0 ? itemCenter(overRow) : belowLastItem();
+    QVERIFY(runMouse(dragScript(peerDragArea, target)));
+    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QCOMPARE(m_host->items(), expected);
+    QVERIFY(m_host->Modified);
+    QCOMPARE(m_host->dropTargetRow(), -1);
+    QVERIFY(m_host->ListView1->selectedItems().isEmpty());
+    QCOMPARE(m_errors, QStringList());
+}
+
+void TestDndX11::dropFromPeer_useMode_isRefused()
+{
+    startPeer("refused");
+    m_host->EditMode = false;
+    m_host->setItems({"A", "B"});
+    QVERIFY(runMouse(dragScript(peerDragArea, itemCenter(0))));
+    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
+    QCOMPARE(m_host->items(), (QByteArrayList{"A", "B"}));
+    QCOMPARE(m_host->dropTargetRow(), -1);
+    QVERIFY(!m_host->Modified);
+}
+
+void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
+{
+    startPeer("again");
+    m_host->setItems({"A"});
+    // Switching the flag may give the widget a new native window.
+    m_host->setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    m_host->show();
+    m_host->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    m_host->show();
+    m_host->setGeometry(50, 100, 300, 300);
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    QTest::qWait(300);
+    QVERIFY(runMouse(dragScript(peerDragArea, belowLastItem())));
+    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QCOMPARE(m_host->items(), (QByteArrayList{"A", "again"}));
+}
+
+void TestDndX11::copy_clipboardReadsExactBytes_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("target"); // xclip -t, empty for its default
+    QTest::addRow("text, default target") << QByteArray("a\tb\r\n c ") << QString();
+    QTest::addRow("utf-8, default target") << QByteArray("gr\xc3\xbc\xc3\x9f") << QString();
+    QTest::addRow("not utf-8, text/plain") << QByteArray("caf\xe9") << QStringLiteral("text/plain");
+}
+
+void TestDndX11::copy_clipboardReadsExactBytes()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QString, target);
+    m_host->setItems({"first", item});
+    m_host->ListView1->setCurrentRow(1);
+    m_host->Copy1Click();
+    QCOMPARE(m_errors, QStringList());
+
+    QProcess xclip;
+    QStringList args{QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    if (!target.isEmpty())
+        args << QStringLiteral("-t") << target;
+    xclip.start(QStringLiteral("xclip"), args);
+    QVERIFY(xclip.waitForStarted(5000));
+    // This process owns the clipboard and must answer while xclip waits.
+    QVERIFY(QTest::qWaitFor([&xclip] { return xclip.state() == QProcess::NotRunning; }, 10000));
+    QCOMPARE(xclip.exitCode(), 0);
+    QCOMPARE(xclip.readAllStandardOutput(), item);
+}
+
+QTEST_MAIN(TestDndX11)
+#include "tst_dnd_x11.moc"
