@@ -73,6 +73,7 @@ private slots:
     void noVersionInformation_givesEmptyTexts_data();
     void noVersionInformation_givesEmptyTexts();
     void damagedBlock_neverReadsOutside();
+    void builtProgramFile_carriesTheProgramsVersion_data();
     void builtProgramFile_carriesTheProgramsVersion();
     void fileWithoutTheSection_givesEmptyTexts_data();
     void fileWithoutTheSection_givesEmptyTexts();
@@ -245,9 +246,19 @@ void TestVersionInfo::damagedBlock_neverReadsOutside()
     QCOMPARE(VersionInfo::fromBlock(block).productVersionText(), u"0.8"_qs);
 }
 
+void TestVersionInfo::builtProgramFile_carriesTheProgramsVersion_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addRow("this test program") << selfPath();
+    QTest::addRow("the tavrolin program") << qEnvironmentVariable("TAVROLIN_PROGRAM_FILE");
+}
+
 void TestVersionInfo::builtProgramFile_carriesTheProgramsVersion()
 {
-    const VersionInfo info = VersionInfo::fromFile(selfPath());
+    QFETCH(QString, path);
+    if (path.isEmpty() || !QFile::exists(path))
+        QSKIP("the program is not built");
+    const VersionInfo info = VersionInfo::fromFile(path);
     QVERIFY(info.hasVersionInfo());
     QCOMPARE(info.stringTableName(), u"040904E4"_qs);
     QCOMPARE(info.productVersionText(), u"0.8"_qs);
