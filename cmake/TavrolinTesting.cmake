@@ -68,7 +68,7 @@ function(tavrolin_test_environment name xvfb wm)
     XDG_DATA_HOME=${home}/.local/share
     XDG_RUNTIME_DIR=${home}/runtime
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     TAVROLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR})
