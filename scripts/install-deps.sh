@@ -15,7 +15,7 @@ packages=(
   # tests: fault injection (chattr, setpriv, mount) and the fuzzers
   e2fsprogs util-linux clang libclang-rt-14-dev
   # packaging checks
-  appstream dpkg-dev file
+  appstream dpkg-dev file groff-base libglib2.0-bin
 )
 
 missing=()
