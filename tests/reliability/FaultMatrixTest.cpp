@@ -1,0 +1,384 @@
+// What the disk, the kernel or another program can do to a save, one row
+// per fault. Each row checks that nothing is lost: the save is reported
+// with the right error, the old file is byte for byte what it was, no
+// temporary file stays, and the document is still marked modified.
+// A row that cannot be set up here (no root, no tmpfs) says why it skipped.
+
+#include "document/Document.h"
+#include "platform/Errors.h"
+
+#include "../document/FakeDocumentView.h"
+#include "../document/FileBytes.h"
+#include "../document/ImmutableFlag.h"
+#include "../document/MountGuard.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace tavrolin;
+using namespace tavrolin::test;
+
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+// A list file of `bytes` bytes or a little less, in lines of 100 bytes.
+QByteArray listText(qsizetype bytes, char fill)
+{
+    QByteArray text;
+    const QByteArray line = QByteArray(98, fill) + "\r\n";
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    return text.isEmpty() ? QByteArray(1, fill) + "\r\n" : text;
+}
+
+// Writes until the file system says no; true when it did.
+bool fillUp(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray block(4096, 'f');
+    while (f.write(block) == block.size() && f.flush()) {
+    }
+    QByteArray one(1, 'f');
+    while (f.write(one) == 1 && f.flush()) {
+    }
+    return true;
+}
+
+// Creates empty files until no inode is left.
+bool useUpInodes(const QString &folder)
+{
+    for (int i = 0; i < 100000; ++i) {
+        QFile f(folder + QStringLiteral("/i%1").arg(i));
+        if (!f.open(QIODevice::WriteOnly))
+            return i > 0;
+    }
+    return false;
+}
+
+struct Outcome
+{
+    QString errorClass; // empty when the save went through
+    QString message;
+};
+
+} // namespace
+
+class FaultMatrixTest : public QObject
+{
+    Q_OBJECT
+
+    int m_rowsRun = 0;
+    int m_faultsSurvived = 0;
+
+    static QString helper() { return QStringLiteral(TAVROLIN_SAVE_HELPER); }
+
+    // Runs the save helper: loads `source`, saves it over `target`.
+    static Outcome saveThroughHelper(const QStringList &prefix, const QString &target, const QString &source,
+                                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QStringList args = prefix;
+        args << helper() << s("save") << target << source;
+        p.start(args.takeFirst(), args);
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+            return {s("hang"), QString()};
+        }
+        const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        if (p.exitStatus() != QProcess::NormalExit)
+            return {s("crash"), QString::fromUtf8(p.readAllStandardError())};
+        if (out == u"saved" && p.exitCode() == 0)
+            return {};
+        const qsizetype colon = out.indexOf(u':');
+        if (colon < 0)
+            return {s("unexpected"), out + QString::fromUtf8(p.readAllStandardError())};
+        return {out.left(colon), out.mid(colon + 2)};
+    }
+
+    void checkFailed(const Outcome &out, const QString &expectedClass, const QString &target)
+    {
+        QVERIFY2(!out.errorClass.isEmpty(), "the save reported success");
+        if (expectedClass == u"either")
+            QVERIFY2(out.errorClass == u"EWriteError" || out.errorClass == u"EFCreateError",
+                     qPrintable(out.errorClass + s(": ") + out.message));
+        else
+            QCOMPARE(out.errorClass, expectedClass);
+        if (out.errorClass == u"EWriteError")
+            QCOMPARE(out.message, s("Stream write error"));
+        else
+            QCOMPARE(out.message, s("Cannot create file ") + target);
+    }
+
+private slots:
+    void cleanupTestCase()
+    {
+        qInfo("fault matrix: %d rows run, %d faults survived", m_rowsRun, m_faultsSurvived);
+    }
+
+    // Disk full and read-only targets, saved through the document as the
+    // program saves. The disk-full rows straddle 16 KiB, where buffered
+    // writers first hand data to the kernel.
+    void savingFails_keepsOldFileAndModified_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("newSize");
+        QTest::addColumn<QString>("expected"); // error class, or "either"
+        QTest::addRow("disk full, 1 KiB save") << s("disk full") << 1024 << s("EWriteError");
+        QTest::addRow("disk full, 15 KiB save") << s("disk full") << 15 * 1024 << s("EWriteError");
+        QTest::addRow("disk full, 17 KiB save") << s("disk full") << 17 * 1024 << s("EWriteError");
+        QTest::addRow("disk full, 200 KiB save") << s("disk full") << 200 * 1024 << s("EWriteError");
+        QTest::addRow("no inode left") << s("no inode") << 4 * 1024 << s("EFCreateError");
+        QTest::addRow("immutable file (chattr +i)") << s("immutable file") << 1024 << s("EFCreateError");
+        QTest::addRow("immutable folder (chattr +i)") << s("immutable folder") << 1024 << s("EFCreateError");
+        QTest::addRow("read-only bind mount") << s("read-only mount") << 1024 << s("EFCreateError");
+        QTest::addRow("folder deleted after opening") << s("missing folder") << 1024 << s("EFCreateError");
+    }
+
+    void savingFails_keepsOldFileAndModified()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, newSize);
+        QFETCH(QString, expected);
+        QTemporaryDir outer;
+        QVERIFY(outer.isValid());
+        const QString folder = outer.filePath(s("docs"));
+        QVERIFY(QDir().mkpath(folder));
+
+        std::optional<MountGuard> mount;
+        if (fault == u"disk full" || fault == u"no inode") {
+            mount.emplace(MountGuard::tmpfs(folder, fault == u"disk full" ? "256k" : "256k,nr_inodes=16"));
+            if (!mount->ok())
+                QSKIP(mount->why().constData());
+        }
+        const QString file = folder + s("/list.tvl");
+        const QByteArray old = listText(8 * 1024, 'o');
+        QVERIFY(writeBytes(file, old));
+
+        // The document is open before the fault strikes.
+        FakeDocumentView view;
+        Document doc(view);
+        doc.New1Click();
+        doc.setCurrentFileName(file);
+        doc.OpenDocument();
+        doc.InsertDroppedText(-1, listText(newSize, 'n'));
+
+        std::optional<ImmutableFlag> immutable;
+        QString watched = folder; // the folder that must not change
+        if (fault == u"disk full") {
+            QVERIFY(fillUp(folder + s("/filler")));
+        } else if (fault == u"no inode") {
+            QVERIFY(useUpInodes(folder));
+        } else if (fault == u"immutable file" || fault == u"immutable folder") {
+            immutable.emplace(fault == u"immutable file" ? file : folder);
+            if (!immutable->ok())
+                QSKIP(immutable->why().constData());
+        } else if (fault == u"read-only mount") {
+            mount.emplace(MountGuard::readOnlyBind(folder, folder));
+            if (!mount->ok())
+                QSKIP(mount->why().constData());
+        } else if (fault == u"missing folder") {
+            QVERIFY(QDir(folder).removeRecursively());
+            watched = outer.path();
+        }
+        const QStringList before = entriesOf(watched);
+
+        Outcome out;
+        try {
+            doc.Save();
+        } catch (const EWriteError &e) {
+            out = {s("EWriteError"), e.message()};
+        } catch (const EFCreateError &e) {
+            out = {s("EFCreateError"), e.message()};
+        }
+        ++m_rowsRun;
+        checkFailed(out, expected, file);
+        QVERIFY(doc.Modified());
+        QCOMPARE(entriesOf(watched), before);
+        if (fault != u"missing folder")
+            QCOMPARE(readBytes(file), old);
+        else
+            QVERIFY(!QFileInfo::exists(file));
+        ++m_faultsSurvived;
+    }
+
+    // The same as the rows above, but the program runs without the
+    // capabilities that let root ignore permission bits (setpriv), on a
+    // read-only file and in a read-only folder.
+    void savingWithoutCapabilities_cannotCreate_data()
+    {
+        QTest::addColumn<bool>("folderReadOnly");
+        QTest::addRow("read-only file") << false;
+        QTest::addRow("read-only folder") << true;
+    }
+
+    void savingWithoutCapabilities_cannotCreate()
+    {
+        QFETCH(bool, folderReadOnly);
+        if (::geteuid() != 0)
+            QSKIP("permission bits already count without root; the document tests cover that case");
+        const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv (util-linux) is not installed");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(s("list.tvl"));
+        const QString source = dir.filePath(s("new-list"));
+        const QByteArray old = listText(2048, 'o');
+        QVERIFY(writeBytes(file, old));
+        QVERIFY(writeBytes(source, listText(3000, 'n')));
+        QVERIFY(QFile::setPermissions(file, folderReadOnly ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(dir.path(), folderReadOnly ? QFile::ReadOwner | QFile::ExeOwner
+                                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QStringList before = entriesOf(dir.path());
+        const Outcome out = saveThroughHelper({setpriv, s("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+                                               s("--inh-caps=-all")},
+                                              file, source);
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ++m_rowsRun;
+        checkFailed(out, s("EFCreateError"), file);
+        QCOMPARE(readBytes(file), old);
+        QCOMPARE(entriesOf(dir.path()), before);
+        ++m_faultsSurvived;
+    }
+
+    // A preloaded library fails one call of the save. Until the rename,
+    // the old file stands untouched; a failure after it (the folder's
+    // fsync) leaves the complete new file, and is still reported, so the
+    // document stays modified and the user saves again.
+    void injectedFault_reportsFailureKeepsAFile_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("oldKept");
+        QTest::addRow("write fails (ENOSPC)") << s("write") << s("EWriteError") << true;
+        QTest::addRow("write stops half-way") << s("write-short") << s("EWriteError") << true;
+        QTest::addRow("fdatasync fails (EIO)") << s("fdatasync") << s("EWriteError") << true;
+        QTest::addRow("close fails (EIO)") << s("close") << s("EWriteError") << true;
+        QTest::addRow("rename fails (EIO)") << s("rename") << s("either") << true;
+        QTest::addRow("folder fsync fails (EIO)") << s("fsync") << s("EWriteError") << false;
+    }
+
+    void injectedFault_reportsFailureKeepsAFile()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, expected);
+        QFETCH(bool, oldKept);
+        QTemporaryDir dir;
+        QTemporaryDir work;
+        const QString file = dir.filePath(s("list.tvl"));
+        const QString source = work.filePath(s("new-list"));
+        const QString log = work.filePath(s("faults"));
+        const QByteArray old = listText(20 * 1024, 'o');
+        const QByteArray fresh = listText(30 * 1024, 'n');
+        QVERIFY(writeBytes(file, old));
+        QVERIFY(writeBytes(source, fresh));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("LD_PRELOAD"), s(TAVROLIN_FAULTINJECT_LIBRARY));
+        env.insert(s("TAVROLIN_FAULT"), call);
+        env.insert(s("TAVROLIN_FAULT_DIR"), dir.path());
+        env.insert(s("TAVROLIN_FAULT_LOG"), log);
+        env.insert(s("ASAN_OPTIONS"), env.value(s("ASAN_OPTIONS")) + s(":verify_asan_link_order=0"));
+        const Outcome out = saveThroughHelper({}, file, source, env);
+        ++m_rowsRun;
+        QVERIFY2(readBytes(log).startsWith(call.section(u'-', 0, 0).toUtf8()), "the fault was never injected");
+        checkFailed(out, expected, file);
+        QCOMPARE(readBytes(file), oldKept ? old : fresh);
+        QCOMPARE(entriesOf(dir.path()), QStringList{s("list.tvl")});
+        ++m_faultsSurvived;
+
+        // Without the fault the same save goes through.
+        QCOMPARE(saveThroughHelper({}, file, source).errorClass, QString());
+        QCOMPARE(readBytes(file), fresh);
+    }
+
+    // The saving process is killed at random moments. Each time the file is
+    // exactly the old or the new list. A temporary file may stay: after
+    // SIGKILL nobody can remove it. It is a hidden file named after the
+    // document, never a document of its own, and never the document itself.
+    void killedWhileSaving_leavesOldOrNew()
+    {
+        const int runs = qEnvironmentVariableIntValue("TAVROLIN_KILL_RUNS") > 0
+                             ? qEnvironmentVariableIntValue("TAVROLIN_KILL_RUNS")
+                             : 200;
+        const quint32 seed = qEnvironmentVariableIsSet("TAVROLIN_KILL_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("TAVROLIN_KILL_SEED"))
+                                 : QRandomGenerator::global()->generate();
+        qInfo("killing the save %d times, seed %u (TAVROLIN_KILL_SEED to repeat)", runs, seed);
+        QRandomGenerator random(seed);
+
+        QTemporaryDir dir;
+        QTemporaryDir work;
+        const QString file = dir.filePath(s("list.tvl"));
+        const QByteArray a = listText(300 * 1024, 'a');
+        const QByteArray b = listText(200 * 1024, 'b') + "last\r\n";
+        QVERIFY(writeBytes(work.filePath(s("a")), a));
+        QVERIFY(writeBytes(work.filePath(s("b")), b));
+        QVERIFY(writeBytes(file, a));
+        const QRegularExpression tempName(s("^\\.list\\.tvl\\.[A-Za-z0-9]{6}$"));
+
+        // How long the helper takes to start and save once: the kills are
+        // spread over twice that.
+        QElapsedTimer clock;
+        clock.start();
+        {
+            QProcess p;
+            p.start(helper(), {s("flip"), file, work.filePath(s("a")), work.filePath(s("b"))});
+            QVERIFY(p.waitForReadyRead(30000));
+            p.kill();
+            QVERIFY(p.waitForFinished(10000));
+        }
+        const int spreadUs = int(qMin<qint64>(clock.elapsed(), 2000)) * 2000 + 1000;
+        qInfo("kills spread over %d ms", spreadUs / 1000);
+        QVERIFY(writeBytes(file, a));
+
+        int sawA = 0;
+        int sawB = 0;
+        int leftovers = 0;
+        for (int run = 0; run < runs; ++run) {
+            QProcess p;
+            p.start(helper(), {s("flip"), file, work.filePath(s("a")), work.filePath(s("b"))});
+            QVERIFY(p.waitForStarted());
+            QThread::usleep(random.bounded(spreadUs));
+            ::kill(pid_t(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished(10000));
+
+            const QByteArray now = readBytes(file);
+            if (now == a)
+                ++sawA;
+            else if (now == b)
+                ++sawB;
+            else
+                QFAIL(qPrintable(QStringLiteral("run %1: the file is neither version (%2 bytes)").arg(run).arg(now.size())));
+            for (const QString &entry : entriesOf(dir.path())) {
+                if (entry == u"list.tvl")
+                    continue;
+                QVERIFY2(tempName.match(entry).hasMatch(), qPrintable(s("unexpected file ") + entry));
+                QVERIFY(QFile::remove(dir.filePath(entry)));
+                ++leftovers;
+            }
+        }
+        qInfo("old version %d times, new version %d times, %d temporary files left by the kills", sawA, sawB,
+              leftovers);
+        m_rowsRun += 1;
+        m_faultsSurvived += runs;
+    }
+};
+
+QTEST_GUILESS_MAIN(FaultMatrixTest)
+#include "FaultMatrixTest.moc"
