@@ -23,6 +23,8 @@ ItemListView::ItemListView(QWidget *parent)
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The header's own minimum would make a narrow column wider than its text.
+    horizontalHeader()->setMinimumSectionSize(0);
     verticalHeader()->setMinimumSectionSize(1);
     setShowGrid(false);
     setWordWrap(false);

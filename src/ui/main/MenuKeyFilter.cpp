@@ -70,7 +70,10 @@ bool MenuKeyFilter::eventFilter(QObject *watched, QEvent *event)
     // focused widget; act once, on the widget.
     if (!watched->isWidgetType())
         return false;
-    if (entry->action->isEnabled() && (!entry->menu || entry->menu->isEnabled()))
+    // Qt counts a hidden action as disabled; a hidden menu item is never
+    // disabled here (the hidden Copy item works in both modes).
+    const bool enabled = entry->action->isVisible() ? entry->action->isEnabled() : true;
+    if (enabled && (!entry->menu || entry->menu->isEnabled()))
         entry->action->trigger();
     return true;
 }

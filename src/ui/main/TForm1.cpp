@@ -75,7 +75,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     resize(312, 299);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager &) { storeSettingsAtSessionEnd(); });
+            [this](QSessionManager &) { storeSettingsForSessionEnd(); });
 
     FormCreate(arguments);
 }
@@ -134,7 +134,7 @@ void TForm1::FormDestroy()
     });
 }
 
-void TForm1::storeSettingsAtSessionEnd()
+void TForm1::storeSettingsForSessionEnd()
 {
     // The session ends: no question, the settings are stored now (the
     // process may not live to its destruction) and the loop ends.

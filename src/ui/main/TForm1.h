@@ -56,6 +56,10 @@ public:
     void FormShow();
     void FormDestroy();
 
+    // The desktop session ends: the settings are stored at once, without
+    // the save question, and the message loop ends.
+    void storeSettingsForSessionEnd();
+
     // True once the message loop was told to end.
     bool terminateRequested() const { return m_terminateRequested; }
 
@@ -121,7 +125,6 @@ private:
     QAction *addAction(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut);
     void connectCommand(QAction *action, void (TForm1::*handler)());
     void applyFontColor();
-    void storeSettingsAtSessionEnd();
     QFileDialog *fileDialog(bool save);
 
     Document m_document;

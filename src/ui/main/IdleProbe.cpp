@@ -1,0 +1,79 @@
+#include "ui/main/IdleProbe.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <QWidget>
+
+#include <ctime>
+
+#include <sys/resource.h>
+
+namespace tavrolin {
+namespace {
+
+class IdleProbe : public QObject
+{
+public:
+    IdleProbe(QWidget *window, const QString &reportPath)
+        : QObject(window)
+        , m_window(window)
+        , m_reportPath(reportPath)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // The window's first paint: from now on, the first moment the event
+        // loop would wait for input is the moment the window is idle.
+        if (watched == m_window && event->type() == QEvent::Paint && !m_painted) {
+            m_painted = true;
+            m_window->removeEventFilter(this);
+            if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
+                connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &IdleProbe::idle,
+                        Qt::DirectConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void idle()
+    {
+        if (m_reported)
+            return;
+        m_reported = true;
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+        QFile report(m_reportPath);
+        if (report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            report.write("idle_ns " + QByteArray::number(ns) + "\nmaxrss_kb "
+                         + QByteArray::number(qint64(usage.ru_maxrss)) + '\n');
+            report.close();
+        }
+        QCoreApplication::exit(0);
+    }
+
+    QPointer<QWidget> m_window;
+    QString m_reportPath;
+    bool m_painted = false;
+    bool m_reported = false;
+};
+
+} // namespace
+
+void armIdleProbe(QWidget *window)
+{
+    const QString path = qEnvironmentVariable("TAVROLIN_BENCH_REPORT");
+    if (path.isEmpty() || !window)
+        return;
+    new IdleProbe(window, path);
+}
+
+} // namespace tavrolin

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Starts the program with a list file on the current X display, switches to
+# edit mode, adds and edits items with real key events (Del and Ctrl+A
+# pressed inside the in-place editor go to the menu), saves, exits, and
+# checks the file's bytes, the exit code and the stored settings.
+# Every wait is bounded.
+set -u
+program=$1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home
+export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# libxkbcommon-x11 hands strndup a name that is not NUL-terminated within
+# its buffer; ASan's strict string checks flag that inside the library.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
+
+list=$work/list.tvl
+printf 'first\r\n' >"$list"
+
+# The id of the window whose name is exactly $1, waiting up to 15 s.
+window_named() {
+  local id
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+focus() {
+  timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"
+  sleep 0.3
+}
+
+key() {
+  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool key $*"
+  sleep 0.3
+}
+
+"$program" "$list" &
+pid=$!
+
+main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
+focus "$main"
+
+key ctrl+e
+window_named "Tavrolin - Editing list.tvl" >/dev/null || fail "Ctrl+E did not switch to edit mode"
+
+# A new item, typed over and confirmed.
+key Insert
+timeout 5 xdotool type --delay 50 second || fail "typing failed"
+key Return
+
+# Another one; inside the editor Del must not delete a character, and
+# Ctrl+A must open Save As (cancelled here).
+key Insert
+timeout 5 xdotool type --delay 50 third || fail "typing failed"
+key Home
+key Delete
+key ctrl+a
+dialog=$(window_named "Save As") || fail "Ctrl+A in the editor did not open Save As"
+focus "$dialog"
+key Escape
+for _ in $(seq 1 50); do
+  xdotool search --name "^Save As\$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+focus "$main"
+key Return
+
+key ctrl+s
+key alt+x
+
+status=
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid"
+    status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the program did not end after Alt+X"
+pid=
+[ "$status" -eq 0 ] || fail "exit code $status"
+
+expected=$(printf 'first\r\nsecond\r\nthird\r\n' | od -An -tx1)
+actual=$(od -An -tx1 "$list")
+[ "$actual" = "$expected" ] || fail "saved bytes differ: $(od -c "$list")"
+
+settings=$XDG_CONFIG_HOME/Morvane/Tavrolin.reg
+[ -f "$settings" ] || fail "no settings file at $settings"
+grep -q '^"LastFileKeep"=dword:00000001' "$settings" || fail "LastFileKeep not stored: $(cat "$settings")"
+grep -qF "\"LastFile\"=\"$list\"" "$settings" || fail "LastFile not stored: $(cat "$settings")"
+
+echo "PASS"

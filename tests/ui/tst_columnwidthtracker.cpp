@@ -1,0 +1,129 @@
+#include "document/ItemList.h"
+#include "document/ItemListModel.h"
+#include "ui/main/ColumnWidthTracker.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace tavrolin;
+
+// The tracker must know the exact widest text after every kind of change:
+// compared here against a full measurement of the list.
+class TestColumnWidthTracker : public QObject
+{
+    Q_OBJECT
+
+private:
+    static int bruteForceMax(const ItemList &items, const QFont &font)
+    {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (int i = 0; i < items.Count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i))));
+        return widest;
+    }
+
+private slots:
+    void randomChanges_keepExactMaximum()
+    {
+        ItemList items;
+        ItemListModel model(items);
+        QFont font;
+        ColumnWidthTracker tracker(&model, font);
+        QRandomGenerator random(7);
+        const auto randomText = [&] {
+            return QByteArray(int(random.bounded(0, 40)), char('a' + random.bounded(0, 26)));
+        };
+        for (int step = 0; step < 2000; ++step) {
+            const int count = items.Count();
+            switch (random.bounded(0, 5)) {
+            case 0:
+                items.Add(randomText());
+                break;
+            case 1:
+                items.Insert(int(random.bounded(0, count + 1)), randomText());
+                break;
+            case 2:
+                if (count > 0)
+                    items.Set(int(random.bounded(0, count)), randomText());
+                break;
+            case 3:
+                if (count > 0)
+                    items.Delete(int(random.bounded(0, count)));
+                break;
+            case 4:
+                if (count > 1)
+                    items.Move(int(random.bounded(0, count)), int(random.bounded(0, count)));
+                break;
+            }
+            QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        }
+        // Deleting the widest items one by one falls back to the next widest.
+        items.Clear();
+        QCOMPARE(tracker.maxWidth(), 0);
+    }
+
+    void removingTheWidest_fallsBackToNextWidest()
+    {
+        ItemList items;
+        ItemListModel model(items);
+        QFont font;
+        ColumnWidthTracker tracker(&model, font);
+        items.Add(QByteArrayLiteral("short"));
+        items.Add(QByteArrayLiteral("a considerably longer item text"));
+        items.Add(QByteArrayLiteral("medium text"));
+        items.Move(1, 2);
+        QCOMPARE(tracker.maxWidth(), tracker.measure(QStringLiteral("a considerably longer item text")));
+        items.Delete(2);
+        QCOMPARE(tracker.maxWidth(), tracker.measure(QStringLiteral("medium text")));
+    }
+
+    void fontChange_measuresAgain()
+    {
+        ItemList items;
+        ItemListModel model(items);
+        QFont font;
+        font.setPointSize(8);
+        ColumnWidthTracker tracker(&model, font);
+        items.Add(QByteArrayLiteral("some text to measure"));
+        const int small = tracker.maxWidth();
+        font.setPointSize(20);
+        tracker.setFont(font);
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        QVERIFY(tracker.maxWidth() > small);
+    }
+
+    // Reports the cost of measuring many items at once (a file opened) and
+    // of edits among them, with the figure for a million items worked out
+    // from it; no limit is asserted.
+    void manyItems_reportsCost()
+    {
+        constexpr int count = 200000;
+        ItemList items;
+        for (int i = 0; i < count; ++i)
+            items.Add(QByteArray(QByteArray::number(qint64(i) * 7919) + QByteArrayLiteral(" item text")));
+        ItemListModel model(items);
+        QFont font;
+        QElapsedTimer timer;
+        timer.start();
+        ColumnWidthTracker tracker(&model, font);
+        const qint64 resetMs = timer.elapsed();
+        timer.restart();
+        items.Set(count / 2, QByteArrayLiteral("a much longer item text than any of the others"));
+        items.Delete(10);
+        items.Insert(20, QByteArrayLiteral("x"));
+        const qint64 editUs = timer.nsecsElapsed() / 1000;
+        qInfo("ColumnWidthTracker, %d items: full measurement %lld ms (%lld ms for 1,000,000); "
+              "three edits %lld us",
+              count, resetMs, resetMs * (1000000 / count), editUs);
+        QCOMPARE(tracker.maxWidth(), tracker.measure(QStringLiteral("a much longer item text than any of the others")));
+    }
+};
+
+QTEST_MAIN(TestColumnWidthTracker)
+#include "tst_columnwidthtracker.moc"

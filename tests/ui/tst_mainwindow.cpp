@@ -1,0 +1,645 @@
+#include "document/ItemListModel.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/main/ColumnWidthTracker.h"
+#include "ui/main/ItemListView.h"
+#include "ui/main/MainWindowHooks.h"
+#include "ui/main/TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <deque>
+#include <memory>
+
+using namespace tavrolin;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+// The main window on the offscreen platform: start-up, the commands, the
+// menu states, the menu-first key rule, questions, errors and shutdown.
+// Dialogs and boxes are answered through the test seams.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_home;
+    QStringList m_errors;
+    QStringList m_questions;
+    std::deque<bool> m_answers;
+    std::deque<std::optional<QString>> m_fileAnswers;
+    QList<FileDialogKind> m_fileDialogs;
+    QList<QUrl> m_openedUrls;
+
+    QString settingsPath() const { return m_home->filePath(QStringLiteral("config/Morvane/Tavrolin.reg")); }
+    QString path(const QString &name) const { return m_home->filePath(name); }
+
+    void writeSettings(const QByteArray &values)
+    {
+        writeFile(settingsPath(), QByteArrayLiteral("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\r\n")
+                      + values);
+    }
+
+    std::unique_ptr<TForm1> makeForm(const QStringList &extraArguments = {})
+    {
+        return std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()} + extraArguments);
+    }
+
+    static QAction *action(TForm1 &form, const char *name)
+    {
+        return form.findChild<QAction *>(QString::fromLatin1(name));
+    }
+
+    static void fill(TForm1 &form, const QList<QByteArray> &texts)
+    {
+        for (const QByteArray &text : texts)
+            form.document().items().Add(text);
+    }
+
+    static void showAndFocus(TForm1 &form)
+    {
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.listView()->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+    }
+
+    static QByteArray clipboardBytes()
+    {
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        return data ? data->data(QStringLiteral("text/plain")) : QByteArrayLiteral("<empty clipboard>");
+    }
+
+    static QLineEdit *editor(TForm1 &form)
+    {
+        return form.findChild<QLineEdit *>(QStringLiteral("ListView1Editor"));
+    }
+
+    static int exactColumnWidth(TForm1 &form)
+    {
+        const ItemListView *view = form.listView();
+        int widest = 0;
+        for (int i = 0; i < form.document().items().Count(); ++i)
+            widest = std::max(widest, view->fontMetrics().horizontalAdvance(
+                                          QString::fromLocal8Bit(form.document().items().view(i))));
+        return view->fittedColumnWidth() - view->widthTracker()->maxWidth() + widest;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
+        setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
+        setQuestionHook([this](const QString &text, const QString &caption) {
+            m_questions.append(caption + u'|' + text);
+            if (m_answers.empty())
+                return false;
+            const bool answer = m_answers.front();
+            m_answers.pop_front();
+            return answer;
+        });
+        setFileDialogHook([this](FileDialogKind kind, const QString &) -> std::optional<QString> {
+            m_fileDialogs.append(kind);
+            if (m_fileAnswers.empty())
+                return std::nullopt;
+            const std::optional<QString> answer = m_fileAnswers.front();
+            m_fileAnswers.pop_front();
+            return answer;
+        });
+        setOpenUrlHook([this](const QUrl &url) { m_openedUrls.append(url); });
+    }
+
+    void init()
+    {
+        m_home = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_home->isValid());
+        qputenv("HOME", m_home->path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toLocal8Bit());
+        qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
+        m_errors.clear();
+        m_questions.clear();
+        m_answers.clear();
+        m_fileAnswers.clear();
+        m_fileDialogs.clear();
+        m_openedUrls.clear();
+    }
+
+    // --- start-up -------------------------------------------------------
+
+    void startup_withoutSettings_showsEmptyUntitledDocumentOnTop()
+    {
+        auto form = makeForm();
+        QCOMPARE(form->objectName(), QStringLiteral("Form1"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing (untitled)"));
+        QCOMPARE(form->CurrentFileName(), QStringLiteral("(untitled)"));
+        QCOMPARE(form->document().items().Count(), 0);
+        QVERIFY(!form->document().Modified());
+        QVERIFY(form->document().EditMode());
+        QVERIFY(form->LastFileKeep());
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(QRect(form->Left(), form->Top(), form->Width(), form->Height()), QRect(188, 178, 312, 299));
+        QCOMPARE(form->fontSize(), 8);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void startup_opensFile_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expectedFile"); // relative to home, or "(untitled)"
+        QTest::addColumn<QString>("expectedError");
+
+        const QByteArray keepLast = QByteArrayLiteral(
+            "\"PosKeep\"=dword:00000000\r\n\"FontKeep\"=dword:00000000\r\n\"InitialDir\"=\"\"\r\n"
+            "\"LastFileKeep\"=dword:00000001\r\n");
+        const QByteArray dropLast = QByteArrayLiteral(
+            "\"PosKeep\"=dword:00000000\r\n\"FontKeep\"=dword:00000000\r\n\"InitialDir\"=\"\"\r\n"
+            "\"LastFileKeep\"=dword:00000000\r\n");
+        QTest::addRow("argument names a file") << QByteArray() << "arg.tvl" << "arg.tvl" << "";
+        QTest::addRow("argument wins over the last file")
+            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << "arg.tvl" << "arg.tvl" << "";
+        QTest::addRow("argument with LastFileKeep off") << dropLast << "arg.tvl" << "arg.tvl" << "";
+        QTest::addRow("folder argument is ignored")
+            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << "folder" << "last.tvl" << "";
+        QTest::addRow("missing argument is ignored")
+            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << "nothere.tvl" << "last.tvl" << "";
+        QTest::addRow("leading dash is a file name") << QByteArray() << "-dash.tvl" << "-dash.tvl" << "";
+        QTest::addRow("last file reopened") << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << ""
+                                            << "last.tvl" << "";
+        QTest::addRow("stored untitled opens nothing")
+            << keepLast + "\"LastFile\"=\"(untitled)\"\r\n" << "" << "(untitled)" << "";
+        QTest::addRow("last file gone")
+            << keepLast + "\"LastFile\"=\"@HOME@/gone.tvl\"\r\n" << "" << "(untitled)"
+            << "Cannot open file @HOME@/gone.tvl.";
+        QTest::addRow("empty last file") << keepLast + "\"LastFile\"=\"\"\r\n" << "" << "(untitled)"
+                                         << "Cannot open file ";
+    }
+
+    void startup_opensFile()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, argument);
+        QFETCH(QString, expectedFile);
+        QFETCH(QString, expectedError);
+        const QString home = m_home->path();
+        writeFile(path(QStringLiteral("arg.tvl")), QByteArrayLiteral("from argument\r\n"));
+        writeFile(path(QStringLiteral("-dash.tvl")), QByteArrayLiteral("dash\r\n"));
+        writeFile(path(QStringLiteral("last.tvl")), QByteArrayLiteral("from last\r\nsecond\r\n"));
+        QDir().mkpath(path(QStringLiteral("folder")));
+        if (!settings.isEmpty())
+            writeSettings(settings.replace("@HOME@", home.toLocal8Bit()));
+        QStringList arguments;
+        if (!argument.isEmpty())
+            arguments << path(argument);
+
+        auto form = makeForm(arguments);
+        expectedError.replace(QStringLiteral("@HOME@"), home);
+        QCOMPARE(m_errors, expectedError.isEmpty() ? QStringList() : QStringList{expectedError});
+        if (expectedFile == QStringLiteral("(untitled)")) {
+            QCOMPARE(form->CurrentFileName(), expectedFile);
+            QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing (untitled)"));
+            QCOMPARE(form->document().items().Count(), 0);
+            QVERIFY(form->document().EditMode());
+        } else {
+            QCOMPARE(form->CurrentFileName(), path(expectedFile));
+            QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - ") + expectedFile);
+            QVERIFY(!form->document().EditMode());
+            QVERIFY(form->document().items().Count() > 0);
+            QVERIFY(!form->findChild<QMenu *>(QStringLiteral("Edit1"))->menuAction()->isVisible());
+        }
+    }
+
+    void startup_failedOpen_saveAsksForName()
+    {
+        writeSettings(QByteArrayLiteral(
+            "\"PosKeep\"=dword:00000000\r\n\"FontKeep\"=dword:00000000\r\n\"InitialDir\"=\"\"\r\n"
+            "\"LastFileKeep\"=dword:00000001\r\n\"LastFile\"=\"")
+                      + path(QStringLiteral("gone.tvl")).toLocal8Bit() + QByteArrayLiteral("\"\r\n"));
+        auto form = makeForm();
+        QCOMPARE(m_errors.size(), 1);
+        m_fileAnswers.push_back(std::nullopt);
+        action(*form, "Save1")->trigger();
+        QCOMPARE(m_fileDialogs, QList<FileDialogKind>{FileDialogKind::Save});
+        QVERIFY(!QFile::exists(path(QStringLiteral("gone.tvl"))));
+    }
+
+    // --- menus ------------------------------------------------------------
+
+    void menuTable_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("shortcut");
+        QTest::addRow("New1") << "New1" << "File1" << "&New" << "Ctrl+N";
+        QTest::addRow("Open1") << "Open1" << "File1" << "&Open..." << "Ctrl+O";
+        QTest::addRow("Save1") << "Save1" << "File1" << "&Save" << "Ctrl+S";
+        QTest::addRow("SaveAs1") << "SaveAs1" << "File1" << "Save &As..." << "Ctrl+A";
+        QTest::addRow("N2") << "N2" << "File1" << "" << "";
+        QTest::addRow("Exit1") << "Exit1" << "File1" << "E&xit" << "Alt+X";
+        QTest::addRow("NewItem1") << "NewItem1" << "Edit1" << "&New Item" << "Ins";
+        QTest::addRow("EditItem1") << "EditItem1" << "Edit1" << "&Edit Item" << "F2";
+        QTest::addRow("Delete1") << "Delete1" << "Edit1" << "&Delete Item" << "Del";
+        QTest::addRow("Copy1") << "Copy1" << "Edit1" << "&Copy" << "Ctrl+C";
+        QTest::addRow("Mode") << "Mode" << "View1" << "&Edit Mode" << "Ctrl+E";
+        QTest::addRow("StayonTop1") << "StayonTop1" << "View1" << "Stay on &Top" << "Ctrl+T";
+        QTest::addRow("Font1") << "Font1" << "View1" << "&Font..." << "Ctrl+F";
+        QTest::addRow("Options1") << "Options1" << "View1" << "&Options..." << "F8";
+        QTest::addRow("Contents1") << "Contents1" << "Help1" << "&Contents" << "F1";
+        QTest::addRow("VisitHomePage1") << "VisitHomePage1" << "Help1" << "&Visit Home Page" << "";
+        QTest::addRow("N1") << "N1" << "Help1" << "" << "";
+        QTest::addRow("About1") << "About1" << "Help1" << "&About..." << "";
+    }
+
+    void menuTable()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, menu);
+        QFETCH(QString, caption);
+        QFETCH(QString, shortcut);
+        auto form = makeForm();
+        QAction *item = form->findChild<QAction *>(name);
+        QVERIFY(item);
+        QMenu *parentMenu = form->findChild<QMenu *>(menu);
+        QVERIFY(parentMenu);
+        QVERIFY(parentMenu->actions().contains(item));
+        QCOMPARE(item->isSeparator(), caption.isEmpty());
+        if (!caption.isEmpty())
+            QCOMPARE(item->text(), caption);
+        QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
+        QCOMPARE(item->isVisible(), name != QStringLiteral("Copy1"));
+    }
+
+    void menuBar_order()
+    {
+        auto form = makeForm();
+        QStringList titles;
+        for (QAction *entry : form->menuBar()->actions())
+            titles << entry->text();
+        QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                                      QStringLiteral("&Help")}));
+    }
+
+    void modeStates_followEditMode()
+    {
+        auto form = makeForm();
+        QMenu *edit = form->findChild<QMenu *>(QStringLiteral("Edit1"));
+        const auto check = [&](bool editMode) {
+            QCOMPARE(form->document().EditMode(), editMode);
+            QCOMPARE(action(*form, "Mode")->isChecked(), editMode);
+            QCOMPARE(edit->menuAction()->isVisible(), editMode);
+            for (const char *name : {"NewItem1", "EditItem1", "Delete1"})
+                QCOMPARE(action(*form, name)->isEnabled(), editMode);
+            QVERIFY(!action(*form, "Copy1")->isVisible());
+            QCOMPARE(form->listView()->isEditable(), editMode);
+            QCOMPARE(form->windowTitle(), editMode ? QStringLiteral("Tavrolin - Editing (untitled)")
+                                                   : QStringLiteral("Tavrolin - (untitled)"));
+        };
+        check(true);
+        action(*form, "Mode")->trigger();
+        check(false);
+        action(*form, "Mode")->trigger();
+        check(true);
+    }
+
+    void stayOnTop_togglesAndKeepsTheList()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("a"), QByteArrayLiteral("b")});
+        showAndFocus(*form);
+        QAction *stay = action(*form, "StayonTop1");
+        QVERIFY(stay->isChecked());
+        stay->trigger();
+        QVERIFY(!stay->isChecked());
+        QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form->isVisible());
+        stay->trigger();
+        QVERIFY(stay->isChecked());
+        QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->document().items().Count(), 2);
+        QVERIFY(!form->document().Modified());
+    }
+
+    void contents_opensHelpPageBesideProgram()
+    {
+        auto form = makeForm();
+        action(*form, "Contents1")->trigger();
+        QCOMPARE(m_openedUrls.size(), 1);
+        QCOMPARE(m_openedUrls.first().toLocalFile(), QCoreApplication::applicationFilePath() + QStringLiteral(".htm"));
+        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/t.v/tavrolin")), QStringLiteral("/opt/t.v/tavrolin.htm"));
+        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/tavrolin.bin")), QStringLiteral("/opt/tavrolin.htm"));
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // --- commands -----------------------------------------------------------
+
+    void saveAs_addsExtensionAndWrites()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("x")});
+        m_fileAnswers.push_back(path(QStringLiteral("work.txt")));
+        action(*form, "SaveAs1")->trigger();
+        QCOMPARE(form->CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
+        QCOMPARE(readFile(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing work.txt.tvl"));
+    }
+
+    void saveError_isShownWithPeriod()
+    {
+        auto form = makeForm();
+        m_fileAnswers.push_back(path(QStringLiteral("missing/dir/x.tvl")));
+        action(*form, "Save1")->trigger();
+        QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot create file ") + path(QStringLiteral("missing/dir/x.tvl"))
+                                       + u'.'});
+    }
+
+    void openCommand_opensInUseModeAndClearsSelection()
+    {
+        writeFile(path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\ntwo\r\n"));
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("old")});
+        form->listView()->selectRow(0);
+        m_fileAnswers.push_back(path(QStringLiteral("list.tvl")));
+        action(*form, "Open1")->trigger();
+        QCOMPARE(form->document().items().Count(), 2);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - list.tvl"));
+        QCOMPARE(form->selectedIndex(), -1);
+        QVERIFY(!form->listView()->currentIndex().isValid());
+    }
+
+    void delete_asksAndRebuildsWithoutSelection()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("one"), QByteArrayLiteral("two")});
+        showAndFocus(*form);
+        form->listView()->selectRow(1);
+        form->listView()->setCurrentIndex(form->model()->index(1, 0));
+        m_answers.push_back(true);
+        QTest::keyClick(form->listView(), Qt::Key_Delete);
+        QCOMPARE(m_questions, QStringList{QStringLiteral("Warning|Delete \"two\"?")});
+        QCOMPARE(form->document().items().Count(), 1);
+        QCOMPARE(form->selectedIndex(), -1);
+        QVERIFY(!form->listView()->currentIndex().isValid());
+        QVERIFY(form->document().Modified());
+    }
+
+    void editInPlace_commitsThroughDocument()
+    {
+        auto form = makeForm();
+        showAndFocus(*form);
+        QTest::keyClick(form->listView(), Qt::Key_Insert);
+        QCOMPARE(form->document().items().Count(), 1);
+        QVERIFY(form->isEditing());
+        QLineEdit *line = editor(*form);
+        QVERIFY(line);
+        QCOMPARE(line->text(), QStringLiteral("(edit)"));
+        QTest::keyClicks(line, QStringLiteral("hello"));
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!form->isEditing());
+        QCOMPARE(form->document().items().Get(0), QByteArrayLiteral("hello"));
+        // Esc keeps "(edit)".
+        QTest::keyClick(form->listView(), Qt::Key_Insert);
+        QTest::keyClicks(editor(*form), QStringLiteral("zzz"));
+        QTest::keyClick(editor(*form), Qt::Key_Escape);
+        QTRY_VERIFY(!form->isEditing());
+        QCOMPARE(form->document().items().Get(1), QByteArrayLiteral("(edit)"));
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+    }
+
+    // --- the menu-first key rule -------------------------------------------
+
+    void keys_useMode_itemKeysDoNothing_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addRow("Ins") << int(Qt::Key_Insert);
+        QTest::addRow("F2") << int(Qt::Key_F2);
+        QTest::addRow("Del") << int(Qt::Key_Delete);
+    }
+
+    void keys_useMode_itemKeysDoNothing()
+    {
+        QFETCH(int, key);
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("one")});
+        action(*form, "Mode")->trigger();
+        showAndFocus(*form);
+        form->listView()->selectRow(0);
+        QTest::keyClick(form->listView(), Qt::Key(key));
+        QCOMPARE(form->document().items().Count(), 1);
+        QVERIFY(!form->isEditing());
+        QVERIFY(m_questions.isEmpty());
+    }
+
+    void keys_whileEditing_goToTheMenu()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("stored text")});
+        showAndFocus(*form);
+        form->listView()->selectRow(0);
+        form->editItem(0);
+        QLineEdit *line = editor(*form);
+        QVERIFY(line);
+        line->setText(QStringLiteral("typed"));
+        line->setCursorPosition(0);
+        // Del: Delete Item, which does nothing while editing; the editor keeps its text.
+        QTest::keyClick(line, Qt::Key_Delete);
+        QCOMPARE(line->text(), QStringLiteral("typed"));
+        QVERIFY(m_questions.isEmpty());
+        QCOMPARE(form->document().items().Count(), 1);
+        // Ctrl+C: the stored text of the selected item, not the editor's.
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardBytes(),
+                 QByteArrayLiteral("stored text"));
+        // Ctrl+A: Save As, not select-all.
+        line->setCursorPosition(2);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(m_fileDialogs, QList<FileDialogKind>{FileDialogKind::Save});
+        QCOMPARE(line->selectedText(), QString());
+    }
+
+    void copy_worksInUseModeAndSkipsEmptyItems()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("caf\xc3\xa9 \xff raw"), QByteArray()});
+        action(*form, "Mode")->trigger();
+        showAndFocus(*form);
+        form->listView()->selectRow(0);
+        QTest::keyClick(form->listView(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardBytes(),
+                 QByteArray("caf\xc3\xa9 \xff raw"));
+        form->listView()->selectRow(1);
+        QTest::keyClick(form->listView(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(clipboardBytes(),
+                 QByteArray("caf\xc3\xa9 \xff raw"));
+    }
+
+    void keys_editModeToggleAndEditItem()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("one")});
+        showAndFocus(*form);
+        QTest::keyClick(form->listView(), Qt::Key_F2);
+        QVERIFY(!form->isEditing()); // nothing selected
+        form->listView()->selectRow(0);
+        QTest::keyClick(form->listView(), Qt::Key_F2);
+        QVERIFY(form->isEditing());
+        QTest::keyClick(editor(*form), Qt::Key_Escape);
+        QTRY_VERIFY(!form->isEditing());
+        QTest::keyClick(form->listView(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(!form->document().EditMode());
+        QTest::keyClick(form->listView(), Qt::Key_E, Qt::ControlModifier);
+        QVERIFY(form->document().EditMode());
+    }
+
+    // --- font and column ----------------------------------------------------
+
+    void font_selectsFirstItemAndRefitsColumn()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("short"), QByteArrayLiteral("the longest item of them all")});
+        form->listView()->selectRow(1);
+        const int before = form->listView()->columnWidth(0);
+        setFontDialogHook([](const QFont &current) -> std::optional<QFont> {
+            QFont bigger = current;
+            bigger.setPointSize(24);
+            return bigger;
+        });
+        action(*form, "Font1")->trigger();
+        setFontDialogHook({});
+        QCOMPARE(form->fontSize(), 24);
+        QCOMPARE(form->listView()->font().pointSize(), 24);
+        QCOMPARE(form->selectedIndex(), 0);
+        QCOMPARE(form->document().items().Count(), 2);
+        QVERIFY(!form->document().Modified());
+        QVERIFY(form->listView()->columnWidth(0) > before);
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+    }
+
+    void font_cancelled_changesNothing()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("one"), QByteArrayLiteral("two")});
+        form->listView()->selectRow(1);
+        const QFont before = form->font();
+        setFontDialogHook([](const QFont &) -> std::optional<QFont> { return std::nullopt; });
+        action(*form, "Font1")->trigger();
+        setFontDialogHook({});
+        QCOMPARE(form->font(), before);
+        QCOMPARE(form->selectedIndex(), 1);
+    }
+
+    void column_staysExactThroughChanges()
+    {
+        auto form = makeForm();
+        ItemList &items = form->document().items();
+        items.Add(QByteArrayLiteral("a"));
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+        items.Add(QByteArrayLiteral("a rather long text for an item"));
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+        form->document().ListView1Edited(1, QStringLiteral("mid"));
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+        items.Insert(0, QByteArrayLiteral("WWWWWWWWWWWWWWWWWWWW"));
+        form->document().MoveItem(0, 2);
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+        items.Delete(2);
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+        items.Clear();
+        QCOMPARE(form->listView()->columnWidth(0), exactColumnWidth(*form));
+    }
+
+    // --- shutdown -------------------------------------------------------------
+
+    void close_data()
+    {
+        QTest::addColumn<bool>("viaExit");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("expectTerminate");
+        QTest::addRow("close, No") << false << false << true;
+        QTest::addRow("close, Yes then cancel") << false << true << false;
+        QTest::addRow("Exit, No") << true << false << true;
+        QTest::addRow("Exit, Yes then cancel") << true << true << false;
+    }
+
+    void close()
+    {
+        QFETCH(bool, viaExit);
+        QFETCH(bool, answerYes);
+        QFETCH(bool, expectTerminate);
+        auto form = makeForm();
+        showAndFocus(*form);
+        form->document().AddNewItem();
+        QTest::keyClick(editor(*form), Qt::Key_Return);
+        QTRY_VERIFY(!form->isEditing());
+        m_answers.push_back(answerYes);
+        if (viaExit)
+            QTest::keyClick(form->listView(), Qt::Key_X, Qt::AltModifier);
+        else
+            form->close();
+        QCOMPARE(m_questions, QStringList{QStringLiteral("Warning|Save (untitled)?")});
+        QCOMPARE(form->terminateRequested(), expectTerminate);
+        QCOMPARE(form->isVisible(), !expectTerminate || viaExit);
+        QCOMPARE(m_fileDialogs.size(), answerYes ? 1 : 0);
+        QVERIFY(form->document().Modified());
+    }
+
+    void destroy_storesSettingsOnce()
+    {
+        writeFile(path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\n"));
+        {
+            auto form = makeForm({path(QStringLiteral("list.tvl"))});
+            QVERIFY(!QFile::exists(settingsPath()) || !readFile(settingsPath()).contains("LastFile\"="));
+        }
+        const QByteArray stored = readFile(settingsPath());
+        QVERIFY2(stored.contains(QByteArray(QByteArrayLiteral("\"LastFile\"=\"") + path(QStringLiteral("list.tvl")).toLocal8Bit())),
+                 stored.constData());
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    void sessionEnd_storesSettingsWithoutQuestion()
+    {
+        auto form = makeForm();
+        form->document().AddNewItem();
+        form->storeSettingsForSessionEnd();
+        QVERIFY(m_questions.isEmpty());
+        QVERIFY(form->terminateRequested());
+        QVERIFY(readFile(settingsPath()).contains("\"LastFile\"=\"(untitled)\""));
+        QFile::remove(settingsPath());
+        form.reset();
+        QVERIFY(!QFile::exists(settingsPath())); // not stored a second time
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
