@@ -1,4 +1,5 @@
 #include "Resources.h"
+#include "ui/main/IdleProbe.h"
 #include "ui/main/TForm1.h"
 #include "ui/main/TavrolinApplication.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     // what remains is the program's path and the program's own arguments,
     // a leading '-' included: those are file names.
     tavrolin::TForm1 form1(QCoreApplication::arguments());
+    tavrolin::armIdleProbe(&form1);
     form1.show();
     QCoreApplication::exec();
     return 0;
