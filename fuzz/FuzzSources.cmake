@@ -1,0 +1,10 @@
+# The core sources each fuzz target needs (the fuzz project compiles them
+# itself, with coverage instrumentation). Needs TAVROLIN_ROOT.
+set(TAVROLIN_FUZZ_SOURCES_itemfile
+  ${TAVROLIN_ROOT}/src/document/ItemList.cpp
+  ${TAVROLIN_ROOT}/src/platform/Errors.cpp
+  ${TAVROLIN_ROOT}/src/platform/SafeWrite.cpp)
+set(TAVROLIN_FUZZ_SOURCES_regfile
+  ${TAVROLIN_ROOT}/src/settings/RegFile.cpp
+  ${TAVROLIN_ROOT}/src/settings/RegKeyData.cpp
+  ${TAVROLIN_ROOT}/src/platform/Errors.cpp)
