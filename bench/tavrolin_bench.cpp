@@ -1,0 +1,242 @@
+// Timing tool for the benchmark script bench/run-bench. Each command does
+// one measured run and prints "name value" lines (milliseconds unless the
+// name says otherwise); the script repeats and interleaves the runs.
+//
+//   gen <file> <bytes> <items> <seed>   write an item file: random items of
+//                                       10..80 printable bytes, CR LF, until
+//                                       either limit is reached (0: none)
+//   load <file>                         open the file as the main window does
+//                                       at start-up, window not shown
+//   edits <file> <rounds> <seed>        the window shown with the file; time
+//                                       each kind of edit, repaint included
+//   save <file> <target>                write the loaded items to <target>
+//
+// Run it with HOME and the XDG folders pointed at a scratch folder: the main
+// window reads and stores its settings as usual.
+#include "document/ItemList.h"
+#include "document/ItemListModel.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/main/ItemListView.h"
+#include "ui/main/TForm1.h"
+#include "ui/main/TavrolinApplication.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace tavrolin;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void print(const char *name, double value)
+{
+    std::printf("%s %.4f\n", name, value);
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const QString &message)
+{
+    std::fprintf(stderr, "tavrolin_bench: %s\n", qPrintable(message));
+    std::exit(2);
+}
+
+QByteArray randomItem(std::mt19937_64 &random)
+{
+    std::uniform_int_distribution<int> length(10, 80);
+    std::uniform_int_distribution<int> letter(0x20, 0x7E);
+    QByteArray text(length(random), Qt::Uninitialized);
+    for (char &c : text)
+        c = char(letter(random));
+    return text;
+}
+
+int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        fail(QStringLiteral("cannot write ") + path);
+    std::mt19937_64 random(seed);
+    QByteArray chunk;
+    qint64 written = 0;
+    qint64 count = 0;
+    while ((bytes == 0 || written < bytes) && (items == 0 || count < items)) {
+        const QByteArray item = randomItem(random);
+        chunk += item;
+        chunk += "\r\n";
+        written += item.size() + 2;
+        ++count;
+        if (chunk.size() > (1 << 20)) {
+            file.write(chunk);
+            chunk.clear();
+        }
+    }
+    file.write(chunk);
+    if (!file.flush())
+        fail(QStringLiteral("cannot write ") + path);
+    print("items", double(count));
+    print("bytes", double(written));
+    return 0;
+}
+
+// A main window with an empty document (no file on its command line).
+std::unique_ptr<TForm1> emptyWindow()
+{
+    return std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
+}
+
+void openInto(TForm1 &window, const QString &path)
+{
+    window.document().setCurrentFileName(path);
+    window.document().OpenDocument();
+}
+
+int load(const QString &path)
+{
+    {
+        // The item store alone: read and split.
+        ItemList items;
+        const auto start = Clock::now();
+        items.LoadFromFile(path);
+        print("load_core_ms", msSince(start));
+    }
+    // The whole open: store, model reset, the view and its column width.
+    auto window = emptyWindow();
+    const auto start = Clock::now();
+    openInto(*window, path);
+    print("load_ms", msSince(start));
+    print("items", window->document().items().Count());
+    return 0;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+int edits(const QString &path, int rounds, unsigned seed)
+{
+    auto window = emptyWindow();
+    openInto(*window, path);
+    // Edits need edit mode, as after View > Edit Mode.
+    window->document().SetEditMode(true);
+    window->show();
+    ItemListView *view = window->listView();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    setQuestionHook([](const QString &, const QString &) { return true; });
+
+    std::mt19937_64 random(seed);
+    auto row = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
+    // Brings `at` on screen, untimed, the way a user reaches an item.
+    auto showRow = [&](int at) {
+        view->scrollTo(window->model()->index(at, 0));
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+    };
+    // The edit, then whatever it queued, then the repaint of the list.
+    auto timed = [&](const std::function<void()> &edit) {
+        const auto start = Clock::now();
+        edit();
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+        return msSince(start);
+    };
+
+    Document &document = window->document();
+    std::vector<double> insert, inPlace, move, remove;
+    for (int round = 0; round < rounds; ++round) {
+        const int count = document.items().Count();
+        int at = row(count);
+        showRow(at);
+        const QByteArray dropped = randomItem(random);
+        insert.push_back(timed([&] { document.InsertDroppedText(at, dropped); }));
+
+        at = row(document.items().Count());
+        showRow(at);
+        const QString text = QString::fromLatin1(randomItem(random));
+        inPlace.push_back(timed([&] { document.ListView1Edited(at, text); }));
+
+        const int from = row(document.items().Count());
+        const int to = row(document.items().Count());
+        showRow(to);
+        move.push_back(timed([&] { document.MoveItem(from, to); }));
+
+        at = row(document.items().Count());
+        showRow(at);
+        view->selectRow(at);
+        remove.push_back(timed([&] { document.Delete1Click(); }));
+    }
+    if (document.items().Count() != int(window->model()->rowCount()))
+        fail(QStringLiteral("the model lost track of the items"));
+    print("insert_ms", median(insert));
+    print("edit_ms", median(inPlace));
+    print("move_ms", median(move));
+    print("delete_ms", median(remove));
+    std::vector<double> all;
+    for (const auto *kind : {&insert, &inPlace, &move, &remove})
+        all.insert(all.end(), kind->begin(), kind->end());
+    print("all_ms", median(all));
+    print("max_ms", *std::max_element(all.begin(), all.end()));
+    return 0;
+}
+
+int save(const QString &path, const QString &target)
+{
+    ItemList items;
+    items.LoadFromFile(path);
+    const auto start = Clock::now();
+    items.SaveToFile(target);
+    print("save_ms", msSince(start));
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    auto usage = [] {
+        std::fprintf(stderr, "usage: tavrolin_bench gen|load|edits|save ...\n");
+        return 2;
+    };
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.first();
+
+    if (command == QStringLiteral("gen") && args.size() == 5)
+        return generate(args[1], args[2].toLongLong(), args[3].toLongLong(), args[4].toUInt());
+    if (command == QStringLiteral("save") && args.size() == 3)
+        return save(args[1], args[2]);
+
+    TavrolinApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
+    setErrorDisplayHook([](const QString &text) { fail(text); });
+    if (command == QStringLiteral("load") && args.size() == 2)
+        return load(args[1]);
+    if (command == QStringLiteral("edits") && args.size() == 4)
+        return edits(args[1], args[2].toInt(), args[3].toUInt());
+    return usage();
+}
