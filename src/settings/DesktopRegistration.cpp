@@ -81,22 +81,13 @@ QByteArray mimePackageContents()
         "</mime-info>\n");
 }
 
-QString desktopExecValue(const QString &programPath)
-{
-    // Inside a quoted argument ", `, $ and \ take a backslash; a literal %
-    // is %%. The file's own string escapes (\\, \n, \t, \r) come on top.
-    QString quoted = QStringLiteral("\"");
-    for (const QChar c : programPath) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            quoted += u'\\';
-        else if (c == u'%')
-            quoted += u'%';
-        quoted += c;
-    }
-    quoted += u'"';
+namespace {
 
+// The desktop file's own string escapes: \\, \n, \t, \r.
+QString escapedDesktopString(const QString &text)
+{
     QString value;
-    for (const QChar c : std::as_const(quoted)) {
+    for (const QChar c : text) {
         if (c == u'\\')
             value += QStringLiteral("\\\\");
         else if (c == u'\n')
@@ -108,7 +99,25 @@ QString desktopExecValue(const QString &programPath)
         else
             value += c;
     }
-    return value + QStringLiteral(" %f");
+    return value;
+}
+
+} // namespace
+
+QString desktopExecValue(const QString &programPath)
+{
+    // Inside a quoted argument ", `, $ and \ take a backslash; a literal %
+    // is %%. The file's own string escapes come on top.
+    QString quoted = QStringLiteral("\"");
+    for (const QChar c : programPath) {
+        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+            quoted += u'\\';
+        else if (c == u'%')
+            quoted += u'%';
+        quoted += c;
+    }
+    quoted += u'"';
+    return escapedDesktopString(quoted) + QStringLiteral(" %f");
 }
 
 QByteArray desktopEntryContents(const QString &programPath)
@@ -118,6 +127,9 @@ QByteArray desktopEntryContents(const QString &programPath)
                              "Name=Tavrolin\n"
                              "Exec=")
         + desktopExecValue(programPath).toUtf8()
+        // Desktops hide the entry once the program file is gone (moved, or
+        // its package removed) instead of offering a dead command.
+        + QByteArrayLiteral("\nTryExec=") + escapedDesktopString(programPath).toUtf8()
         + QByteArrayLiteral("\n"
                             "Icon=tavrolin\n"
                             "Terminal=false\n"

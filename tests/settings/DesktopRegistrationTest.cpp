@@ -148,6 +148,7 @@ void DesktopRegistrationTest::register_writesTypeEntryAndIcon()
                              "Categories=Utility;\n", "MimeType=application/x-tavrolin;\n"})
         QVERIFY2(entry.contains(line), line);
     QCOMPARE(parseExec(execLineOf(entry)), QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("%f")}));
+    QVERIFY(entry.contains(QByteArray("\nTryExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n")));
 
     const QByteArray mime = mimePackageContents();
     QVERIFY(mime.contains("<mime-type type=\"application/x-tavrolin\">"));
