@@ -3,7 +3,10 @@
 #include "ui/main/ColumnWidthTracker.h"
 #include "ui/main/ItemDelegate.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
@@ -41,6 +44,11 @@ ItemListView::ItemListView(QWidget *parent)
     fitRowHeight();
 }
 
+ItemListView::~ItemListView()
+{
+    endReorder();
+}
+
 void ItemListView::setModel(QAbstractItemModel *model)
 {
     delete m_tracker;
@@ -51,13 +59,22 @@ void ItemListView::setModel(QAbstractItemModel *model)
     m_tracker = new ColumnWidthTracker(model, font(), this);
     m_tracker->setObjectName(QStringLiteral("ListView1WidthTracker"));
     connect(m_tracker, &ColumnWidthTracker::maxWidthChanged, this, &ItemListView::fitColumn);
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { setDropTargetRow(-1); });
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        endReorder();
+        setDropTargetRow(-1);
+    });
+    // The rows under a running reorder drag changed: the drag is void.
+    connect(model, &QAbstractItemModel::rowsInserted, this, &ItemListView::endReorder);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::endReorder);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &ItemListView::endReorder);
     fitColumn();
 }
 
 void ItemListView::setEditable(bool editable)
 {
     m_editable = editable;
+    if (!editable)
+        endReorder();
     setEditTriggers(editable ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
 }
 
@@ -104,6 +121,14 @@ void ItemListView::editRow(int row)
     edit(index, QAbstractItemView::AllEditTriggers, nullptr);
 }
 
+int ItemListView::focusedRow() const
+{
+    if (!selectionModel())
+        return -1;
+    const QModelIndex current = selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
 void ItemListView::clearSelectionAndFocus()
 {
     if (selectionModel())
@@ -141,17 +166,135 @@ void ItemListView::changeEvent(QEvent *event)
 
 void ItemListView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_reordering) {
+        // Another button during the reorder drag ends it without a drop.
+        endReorder();
+        event->accept();
+        return;
+    }
+    const bool onItem = indexAt(event->position().toPoint()).isValid();
     // A click on the empty part of the list ends the selection.
-    if (!indexAt(event->position().toPoint()).isValid() && selectionModel())
+    if (!onItem && selectionModel())
         selectionModel()->clearSelection();
     QTableView::mousePressEvent(event);
+    m_dragArmed = onItem && event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
+    m_pressPos = event->position().toPoint();
 }
 
 void ItemListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    m_dragArmed = false;
     QTableView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit listDoubleClicked();
+}
+
+void ItemListView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_reordering) {
+        if (event->buttons().testFlag(Qt::LeftButton))
+            reorderOver(pos);
+        else
+            endReorder(); // the release went elsewhere
+        event->accept();
+        return;
+    }
+    if (!m_dragArmed) {
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    if (!event->buttons().testFlag(Qt::LeftButton)) {
+        m_dragArmed = false;
+        QTableView::mouseMoveEvent(event);
+        return;
+    }
+    // Held on an item: the selection stays on it rather than follow the
+    // pointer, until the pointer leaves the drag distance.
+    event->accept();
+    if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_dragArmed = false;
+    emit itemDragStarted();
+    setState(NoState);
+    // A drag out of the list (use mode) has run to its end by now; only
+    // the editable list reorders, and not while an editor is open.
+    if (!m_editable || isEditing() || !isVisible())
+        return;
+    m_reordering = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
+    reorderOver(pos);
+}
+
+void ItemListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_reordering) {
+        m_dragArmed = false;
+        QTableView::mouseReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const bool accepted = reorderOver(pos);
+    m_reordering = false;
+    QGuiApplication::restoreOverrideCursor();
+    setState(NoState);
+    if (accepted)
+        emit dragDrop(pos);
+    setDropTargetRow(-1);
+}
+
+void ItemListView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_reordering) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    // Keys do not move the focused item during the drag; Esc cancels it.
+    if (event->key() == Qt::Key_Escape)
+        endReorder();
+    event->accept();
+}
+
+void ItemListView::focusOutEvent(QFocusEvent *event)
+{
+    endReorder();
+    QTableView::focusOutEvent(event);
+}
+
+void ItemListView::hideEvent(QHideEvent *event)
+{
+    endReorder();
+    m_dragArmed = false;
+    QTableView::hideEvent(event);
+}
+
+bool ItemListView::reorderOver(const QPoint &viewportPos)
+{
+    bool accept = false;
+    if (viewport()->rect().contains(viewportPos)) {
+        emit dragOver(viewportPos, &accept);
+        // Over the empty part the last highlight stays.
+        if (accept)
+            setDropTargetRow(itemAt(viewportPos));
+    } else {
+        setDropTargetRow(-1);
+    }
+    QGuiApplication::changeOverrideCursor(QCursor(accept ? Qt::ArrowCursor : Qt::ForbiddenCursor));
+    return accept;
+}
+
+// Ends a running reorder drag without a drop.
+void ItemListView::endReorder()
+{
+    if (!m_reordering)
+        return;
+    m_reordering = false;
+    QGuiApplication::restoreOverrideCursor();
+    setState(NoState);
+    setDropTargetRow(-1);
 }
 
 void ItemListView::fitRowHeight()

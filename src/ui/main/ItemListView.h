@@ -12,12 +12,24 @@ class ItemDelegate;
 // item text in the current font. In-place editing is possible only while
 // the view is editable (edit mode); a confirmed edit is reported through
 // `edited`, not written into the model.
+//
+// Dragging: a press of the left button on an item selects and focuses it;
+// once the pointer has moved past QApplication::startDragDistance() with
+// the button held, `itemDragStarted` is emitted. While editable the list then
+// runs its own reorder drag: a drag kept inside this widget (no QDrag, so
+// no other program can receive it). For each move over the list
+// `dragOver` asks whether a drop is allowed there; where it is, the item
+// under the pointer is drop-highlighted, over the empty part the previous
+// highlight stays, and outside the list it goes. Releasing where the drop
+// is allowed emits `dragDrop`; releasing elsewhere or Esc ends the drag
+// without one. The highlight is removed when the drag ends.
 class ItemListView : public QTableView
 {
     Q_OBJECT
 
 public:
     explicit ItemListView(QWidget *parent = nullptr);
+    ~ItemListView() override;
 
     void setModel(QAbstractItemModel *model) override;
 
@@ -40,6 +52,10 @@ public:
     void clearSelectionAndFocus();
     // Selects `row` alone.
     void selectRow(int row);
+    // The row in the focus state (the current index), or -1.
+    int focusedRow() const;
+    // Whether the reorder drag is running.
+    bool isReordering() const { return m_reordering; }
 
     // The width the column gets: the widest text plus the item margins.
     int fittedColumnWidth() const;
@@ -49,20 +65,37 @@ signals:
     void edited(int row, const QString &text);
     // A double-click anywhere in the list, on an item or not.
     void listDoubleClicked();
+    // The pointer left the drag distance with the button held on an item.
+    void itemDragStarted();
+    // Reorder drag: set `*accept` when a drop is allowed at `viewportPos`.
+    void dragOver(const QPoint &viewportPos, bool *accept);
+    // Reorder drag released where the drop was allowed.
+    void dragDrop(const QPoint &viewportPos);
 
 protected:
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void fitRowHeight();
     void fitColumn();
+    bool reorderOver(const QPoint &viewportPos);
+    void endReorder();
 
     ItemDelegate *m_delegate;
     ColumnWidthTracker *m_tracker = nullptr;
     bool m_editable = false;
     int m_dropTargetRow = -1;
+    // A left-button press on an item that may become a drag.
+    bool m_dragArmed = false;
+    QPoint m_pressPos;
+    bool m_reordering = false;
 };
 
 } // namespace tavrolin

@@ -5,6 +5,8 @@
 #include "settings/Settings.h"
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/dnd/TDropTextSource.h"
+#include "ui/dnd/TDropTextTarget.h"
 #include "ui/main/ItemListView.h"
 #include "ui/main/MainWindowHooks.h"
 #include "ui/main/MenuKeyFilter.h"
@@ -16,7 +18,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -24,7 +25,6 @@
 #include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QShowEvent>
 #include <QUrl>
 
@@ -69,6 +69,36 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     });
     connect(ListView1, &ItemListView::listDoubleClicked, this,
             [this] { guarded([this] { ListView1DblClick(); }); });
+    connect(ListView1, &ItemListView::itemDragStarted, this,
+            [this] { guarded([this] { ListView1StartDrag(); }); });
+    connect(ListView1, &ItemListView::dragOver, this, [this](const QPoint &pos, bool *accept) {
+        guarded([&] { ListView1DragOver(pos.x(), pos.y(), *accept); });
+    });
+    connect(ListView1, &ItemListView::dragDrop, this,
+            [this](const QPoint &) { guarded([this] { ListView1DragDrop(); }); });
+
+    DropTextSource1 = new TDropTextSource(this);
+    DropTextSource1->setObjectName(QStringLiteral("DropTextSource1"));
+    DropTextSource1->setDragtypes(DragType::Copy);
+    DropTextTarget1 = new TDropTextTarget(this);
+    DropTextTarget1->setObjectName(QStringLiteral("DropTextTarget1"));
+    DropTextTarget1->setDragtypes(DragType::Copy);
+    // Direct connections: each handler runs before the effect goes back to
+    // the dragging program.
+    connect(DropTextTarget1, &TDropTextTarget::OnEnter, this,
+            [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
+                guarded([this] { DropTextTarget1Enter(); });
+            });
+    connect(DropTextTarget1, &TDropTextTarget::OnDragOver, this,
+            [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) {
+                guarded([&] { DropTextTarget1DragOver(point); });
+            });
+    connect(DropTextTarget1, &TDropTextTarget::OnDrop, this,
+            [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
+                guarded([this] { DropTextTarget1Drop(); });
+            });
+    connect(DropTextTarget1, &TDropTextTarget::OnLeave, this,
+            [this] { guarded([this] { DropTextTarget1Leave(); }); });
 
     createMenus();
     move(188, 178);
@@ -120,13 +150,16 @@ void TForm1::FormCreate(const QStringList &arguments)
 
 void TForm1::FormShow()
 {
-    // The drop target registers the window here.
+    // Again after every re-creation of the native window (Stay on Top):
+    // Register starts over cleanly.
+    DropTextTarget1->Register(this);
 }
 
 void TForm1::FormDestroy()
 {
     guarded([this] {
-        // The drop target unregisters the window here.
+        if (DropTextTarget1)
+            DropTextTarget1->Unregister();
         if (!m_settingsStored) {
             m_settingsStored = true;
             SaveSettings(*this);
@@ -342,15 +375,9 @@ void TForm1::Copy1Click()
     const int selected = selectedIndex();
     if (selected == -1)
         return;
-    const QByteArray text = m_document.items().Get(selected);
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard)
-        throw EClipboardError::cannotOpen();
-    if (text.isEmpty())
-        return;
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), text);
-    clipboard->setMimeData(data);
+    DropTextSource1->setText(m_document.items().Get(selected));
+    // An empty text leaves the clipboard as it was.
+    DropTextSource1->CopyToClipboard();
 }
 
 void TForm1::ListView1DblClick()
@@ -359,11 +386,70 @@ void TForm1::ListView1DblClick()
         Copy1Click();
         return;
     }
+    // A double-click on the empty part has cleared the selection with its
+    // first click, and so adds an item.
     const int selected = selectedIndex();
     if (selected != -1)
         editItem(selected);
     else
         MenuClick(NewItem1);
+}
+
+// --- drag and drop -----------------------------------------------------------
+
+void TForm1::ListView1StartDrag()
+{
+    // Edit mode: the list's own reorder drag goes ahead.
+    if (m_document.EditMode())
+        return;
+    const int selected = selectedIndex();
+    if (selected == -1)
+        return;
+    DropTextSource1->setText(m_document.items().Get(selected));
+    // Runs until the drop or cancel; a copy, so the item stays either way.
+    DropTextSource1->Execute(ListView1);
+}
+
+void TForm1::ListView1DragOver(int x, int y, bool &accept)
+{
+    // Dropping an item on itself is allowed; the empty part is not.
+    accept = ListView1->itemAt(QPoint(x, y)) != -1;
+}
+
+void TForm1::ListView1DragDrop()
+{
+    const int from = ListView1->focusedRow();
+    const int to = ListView1->dropTargetRow();
+    if (from == -1 || to == -1)
+        return;
+    m_document.MoveItem(from, to);
+}
+
+void TForm1::DropTextTarget1Enter()
+{
+    DropTextTarget1->setDragtypes(m_document.EditMode() ? DragTypes(DragType::Copy) : DragTypes());
+}
+
+void TForm1::DropTextTarget1DragOver(const QPoint &point)
+{
+    if (!m_document.EditMode())
+        return;
+    // Over the empty part no item is highlighted: the drop appends.
+    ListView1->setDropTargetRow(ListView1->itemAt(ListView1->viewport()->mapFrom(this, point)));
+}
+
+void TForm1::DropTextTarget1Drop()
+{
+    if (!m_document.EditMode())
+        return;
+    const int before = ListView1->dropTargetRow();
+    ListView1->setDropTargetRow(-1);
+    m_document.InsertDroppedText(before, DropTextTarget1->Text());
+}
+
+void TForm1::DropTextTarget1Leave()
+{
+    ListView1->setDropTargetRow(-1);
 }
 
 // --- DocumentView ------------------------------------------------------------

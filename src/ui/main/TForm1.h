@@ -25,6 +25,8 @@ namespace tavrolin {
 class ItemListModel;
 class ItemListView;
 class MenuKeyFilter;
+class TDropTextSource;
+class TDropTextTarget;
 
 // The main window: the document's list, the menus and their commands, and
 // the window's life from creation (which opens the start-up document) to
@@ -49,6 +51,21 @@ public:
     void Font1Click();
     void Copy1Click();
     void ListView1DblClick();
+
+    // The list's drags: the press on an item left the drag distance (use
+    // mode drags the selected item's text out as a copy); whether the
+    // reorder drag may drop at a point of the list; the reorder drop.
+    void ListView1StartDrag();
+    void ListView1DragOver(int x, int y, bool &accept);
+    void ListView1DragDrop();
+
+    // Text dragged from other programs onto the window.
+    void DropTextTarget1Enter();
+    void DropTextTarget1DragOver(const QPoint &point);
+    void DropTextTarget1Drop();
+    void DropTextTarget1Leave();
+    TDropTextSource *dropTextSource() const { return DropTextSource1; }
+    TDropTextTarget *dropTextTarget() const { return DropTextTarget1; }
     bool StayOnTop() const { return m_stayOnTop; }
 
     // Life cycle. FormShow runs whenever the window goes from hidden to
@@ -131,6 +148,8 @@ private:
     ItemListModel *m_model = nullptr;
     ItemListView *ListView1 = nullptr;
     MenuKeyFilter *m_keyFilter = nullptr;
+    TDropTextSource *DropTextSource1 = nullptr;
+    TDropTextTarget *DropTextTarget1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
 
