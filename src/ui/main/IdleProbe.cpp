@@ -14,6 +14,22 @@
 namespace tavrolin {
 namespace {
 
+// The peak resident size of this program image. VmHWM starts afresh at
+// exec, unlike ru_maxrss, which keeps the peak of the process that forked us.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss);
+}
+
 class IdleProbe : public QObject
 {
 public:
@@ -48,13 +64,11 @@ private:
         m_reported = true;
         timespec now {};
         clock_gettime(CLOCK_MONOTONIC, &now);
-        rusage usage {};
-        getrusage(RUSAGE_SELF, &usage);
         const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
         QFile report(m_reportPath);
         if (report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             report.write("idle_ns " + QByteArray::number(ns) + "\nmaxrss_kb "
-                         + QByteArray::number(qint64(usage.ru_maxrss)) + '\n');
+                         + QByteArray::number(peakResidentKiB()) + '\n');
             report.close();
         }
         QCoreApplication::exit(0);
