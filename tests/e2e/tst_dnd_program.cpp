@@ -1,0 +1,398 @@
+// The built program under a real X server: items dragged out into another
+// program, text dragged in from it, a reorder drag, the clipboard and Stay
+// on Top, all with real X events. tavrolin_dnd_peer plays the other
+// program; xdotool moves the mouse in small paced steps (one quick sweep
+// never makes XDND drop) and presses the keys; xclip reads the clipboard.
+// What the program holds is checked through the file it saves (Ctrl+S) or
+// through whether it ends without asking to save.
+#include "ui/main/ItemListView.h"
+#include "ui/main/TForm1.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavrolin;
+
+namespace {
+
+const QPoint peerOrigin(700, 100);
+const QPoint peerDropField = peerOrigin + QPoint(150, 50);
+const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
+
+// Presses at `from`, moves to `to` in small steps with a pause after each,
+// and releases there.
+QString dragScript(QPoint from, QPoint to)
+{
+    QStringList lines;
+    auto move = [&lines](QPoint p) {
+        lines << QStringLiteral("xdotool mousemove %1 %2").arg(p.x()).arg(p.y()) << QStringLiteral("sleep 0.1");
+    };
+    move(from);
+    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mousedown 1") << QStringLiteral("sleep 0.2");
+    move(from + QPoint(4, 4));
+    move(from + QPoint(10, 10));
+    const int steps = 14;
+    for (int i = 1; i <= steps; ++i)
+        move(from + (to - from) * i / steps);
+    move(to + QPoint(1, 1));
+    move(to);
+    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1") << QStringLiteral("sleep 0.3");
+    return lines.join(u'\n');
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestDndProgram : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void dragOut_useMode_arrivesInPeerAsItemText();
+    void dropFromPeer_editMode_insertsAtPointer_data();
+    void dropFromPeer_editMode_insertsAtPointer();
+    void dropFromPeer_useMode_isRefused();
+    void reorderDrag_editMode_movesTheItem();
+    void copyKey_clipboardReadsExactBytes_data();
+    void copyKey_clipboardReadsExactBytes();
+    void stayOnTopSwitchedTwice_dropStillLands();
+
+private:
+    bool startProgram(const QByteArray &fileBytes);
+    bool startPeer(const QByteArray &dragBytes);
+    bool sh(const QString &script, int timeoutMs = 30000);
+    bool key(const QString &keys);
+    bool waitForTitle(const QString &title);
+    QPoint rowCenter(int row) const;
+    QPoint belowItems() const;
+    QByteArray waitForPeerLine(const QByteArray &prefix);
+    bool saveAndExit();
+    bool waitForExit(int timeoutMs);
+
+    QTemporaryDir m_work;
+    QString m_program;
+    QString m_peerProgram;
+    QString m_list;
+    // Where the list's first row and the empty part lie, relative to the
+    // window, measured on a window of the same code and font in this process.
+    QPoint m_viewportOffset;
+    int m_rowHeight = 0;
+    int m_viewportHeight = 0;
+    QPoint m_windowPos;
+    QString m_windowId;
+    std::unique_ptr<QProcess> m_tavrolin;
+    std::unique_ptr<QProcess> m_peer;
+    QByteArray m_peerOut;
+};
+
+void TestDndProgram::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+        QSKIP("needs an X11 display (run under tests/support/with-xvfb.sh)");
+    QVERIFY(m_work.isValid());
+    for (const char *dir : {"home", "config", "data", "runtime"})
+        QVERIFY(QDir().mkpath(m_work.filePath(QString::fromLatin1(dir))));
+    QFile::setPermissions(m_work.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("HOME", m_work.filePath(QStringLiteral("home")).toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_work.filePath(QStringLiteral("config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", m_work.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", m_work.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    m_program = qEnvironmentVariable("TAVROLIN_PROGRAM");
+    m_peerProgram = qEnvironmentVariable("TAVROLIN_DND_PEER");
+    QVERIFY2(QFile::exists(m_program), qPrintable(m_program));
+    QVERIFY2(QFile::exists(m_peerProgram), qPrintable(m_peerProgram));
+    for (const char *tool : {"xdotool", "xclip"})
+        QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
+
+    // The same window as the program's, with the same default settings.
+    QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
+    TForm1 probe(QStringList{QCoreApplication::applicationFilePath()});
+    probe.document().items().Add("probe");
+    probe.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&probe));
+    ItemListView *view = probe.listView();
+    m_viewportOffset = view->viewport()->mapTo(&probe, QPoint(0, 0));
+    m_rowHeight = view->visualRect(view->model()->index(0, 0)).height();
+    m_viewportHeight = view->viewport()->height();
+    QVERIFY(m_rowHeight > 4);
+    probe.hide();
+    probe.FormDestroy();
+    // The probe stored settings; the program starts from none.
+    QDir(m_work.filePath(QStringLiteral("config"))).removeRecursively();
+    QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("config"))));
+}
+
+void TestDndProgram::init()
+{
+    m_peerOut.clear();
+    m_list = m_work.filePath(QStringLiteral("list.tvl"));
+    QDir(m_work.filePath(QStringLiteral("config"))).removeRecursively();
+}
+
+void TestDndProgram::cleanup()
+{
+    for (auto *process : {&m_tavrolin, &m_peer}) {
+        if (*process) {
+            (*process)->kill();
+            (*process)->waitForFinished(5000);
+            process->reset();
+        }
+    }
+}
+
+bool TestDndProgram::sh(const QString &script, int timeoutMs)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    if (!shell.waitForStarted(5000))
+        return false;
+    // Keep this process's event loop running: the peer's output arrives here.
+    if (!QTest::qWaitFor([&shell] { return shell.state() == QProcess::NotRunning; }, timeoutMs)) {
+        shell.kill();
+        shell.waitForFinished(2000);
+        return false;
+    }
+    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
+bool TestDndProgram::key(const QString &keys)
+{
+    return sh(QStringLiteral("timeout 5 xdotool windowfocus --sync %1 && sleep 0.2 && "
+                             "timeout 5 xdotool key --clearmodifiers %2 && sleep 0.3")
+                  .arg(m_windowId, keys));
+}
+
+// Waits up to 15 s for a window named exactly `title` and takes its id and
+// position (the window is re-created when Stay on Top is switched).
+bool TestDndProgram::waitForTitle(const QString &title)
+{
+    return QTest::qWaitFor(
+        [&] {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
+                                                     u'^' + QRegularExpression::escape(title) + u'$'});
+            if (!search.waitForFinished(5000))
+                return false;
+            const QString id = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n').value(0).trimmed();
+            if (id.isEmpty())
+                return false;
+            QProcess geometry;
+            geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            if (!geometry.waitForFinished(5000))
+                return false;
+            const QString out = QString::fromLatin1(geometry.readAllStandardOutput());
+            const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("X=(\\d+)")).match(out);
+            const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(out);
+            if (!x.hasMatch() || !y.hasMatch())
+                return false;
+            m_windowId = id;
+            m_windowPos = QPoint(x.captured(1).toInt(), y.captured(1).toInt());
+            return true;
+        },
+        15000);
+}
+
+bool TestDndProgram::startProgram(const QByteArray &fileBytes)
+{
+    if (!writeFile(m_list, fileBytes))
+        return false;
+    m_tavrolin = std::make_unique<QProcess>();
+    m_tavrolin->setProcessChannelMode(QProcess::ForwardedChannels);
+    m_tavrolin->start(m_program, {m_list});
+    if (!m_tavrolin->waitForStarted(10000))
+        return false;
+    if (!waitForTitle(QStringLiteral("Tavrolin - list.tvl")))
+        return false;
+    QTest::qWait(300);
+    return true;
+}
+
+bool TestDndProgram::startPeer(const QByteArray &dragBytes)
+{
+    m_peer = std::make_unique<QProcess>();
+    m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_peer.get(), &QProcess::readyReadStandardOutput, this,
+            [this] { m_peerOut += m_peer->readAllStandardOutput(); });
+    m_peer->start(m_peerProgram,
+                  {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"), QStringLiteral("--geometry"),
+                   QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()), QStringLiteral("--drag-hex"),
+                   QString::fromLatin1(dragBytes.toHex())});
+    if (!m_peer->waitForStarted(10000))
+        return false;
+    return QTest::qWaitFor([this] { return m_peerOut.contains("READY\n"); }, 15000);
+}
+
+// A point on the item text of `row`: the column is only as wide as the
+// widest text, and a one-letter item is a few pixels wide.
+QPoint TestDndProgram::rowCenter(int row) const
+{
+    return m_windowPos + m_viewportOffset + QPoint(4, row * m_rowHeight + m_rowHeight / 2);
+}
+
+QPoint TestDndProgram::belowItems() const
+{
+    return m_windowPos + m_viewportOffset + QPoint(20, m_viewportHeight - 20);
+}
+
+QByteArray TestDndProgram::waitForPeerLine(const QByteArray &prefix)
+{
+    const QByteArray afterNewline = QByteArray("\n").append(prefix);
+    if (!QTest::qWaitFor([&] { return m_peerOut.contains(afterNewline) || m_peerOut.startsWith(prefix); }, 10000))
+        return {};
+    const qsizetype start = m_peerOut.indexOf(prefix);
+    const qsizetype end = m_peerOut.indexOf('\n', start);
+    return m_peerOut.mid(start, end < 0 ? -1 : end - start);
+}
+
+bool TestDndProgram::waitForExit(int timeoutMs)
+{
+    const bool ended = QTest::qWaitFor([this] { return m_tavrolin->state() == QProcess::NotRunning; }, timeoutMs);
+    if (!ended)
+        return false;
+    const bool clean = m_tavrolin->exitStatus() == QProcess::NormalExit && m_tavrolin->exitCode() == 0;
+    m_tavrolin.reset();
+    return clean;
+}
+
+// Ctrl+S, then Alt+X: a document that is saved ends without a question.
+bool TestDndProgram::saveAndExit()
+{
+    return key(QStringLiteral("ctrl+s")) && key(QStringLiteral("alt+x")) && waitForExit(10000);
+}
+
+void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
+{
+    const QByteArray item(" gr\xc3\xbc\xc3\x9f\tx ");
+    QVERIFY(startPeer("unused"));
+    QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\nlast\r\n")));
+    QVERIFY(sh(dragScript(rowCenter(1), peerDropField)));
+    const QByteArray line = waitForPeerLine("DROPPED ");
+    QVERIFY2(line.startsWith(QByteArray("DROPPED ").append(item.toHex()).append(" FORMATS ")), line.constData());
+    QVERIFY(line.contains("application/x-tavrolin-item"));
+    // A copy: the item stays and the document is unchanged, so Alt+X ends
+    // the program without a question.
+    QVERIFY(key(QStringLiteral("alt+x")));
+    QVERIFY(waitForExit(10000));
+    QCOMPARE(readFile(m_list), QByteArray("first\r\n").append(item).append("\r\nlast\r\n"));
+}
+
+void TestDndProgram::dropFromPeer_editMode_insertsAtPointer_data()
+{
+    QTest::addColumn<int>("onRow"); // -1: below the last item
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addRow("on the first item") << 0 << QByteArray("x\ty z \r\nA\r\nB\r\n");
+    QTest::addRow("below the last item") << -1 << QByteArray("A\r\nB\r\nx\ty z \r\n");
+}
+
+void TestDndProgram::dropFromPeer_editMode_insertsAtPointer()
+{
+    QFETCH(int, onRow);
+    QFETCH(QByteArray, saved);
+    QVERIFY(startPeer("x\ty z "));
+    QVERIFY(startProgram("A\r\nB\r\n"));
+    QVERIFY(key(QStringLiteral("ctrl+e")));
+    QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
+    QVERIFY(sh(dragScript(peerDragArea, onRow >= 0 ? rowCenter(onRow) : belowItems())));
+    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QVERIFY(saveAndExit());
+    QCOMPARE(readFile(m_list), saved);
+}
+
+void TestDndProgram::dropFromPeer_useMode_isRefused()
+{
+    QVERIFY(startPeer("refused"));
+    QVERIFY(startProgram("A\r\nB\r\n"));
+    QVERIFY(sh(dragScript(peerDragArea, rowCenter(0))));
+    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
+    // Nothing changed: Alt+X ends the program without a question.
+    QVERIFY(key(QStringLiteral("alt+x")));
+    QVERIFY(waitForExit(10000));
+    QCOMPARE(readFile(m_list), QByteArray("A\r\nB\r\n"));
+}
+
+void TestDndProgram::reorderDrag_editMode_movesTheItem()
+{
+    QVERIFY(startPeer("unused"));
+    QVERIFY(startProgram("A\r\nB\r\nC\r\nD\r\n"));
+    QVERIFY(key(QStringLiteral("ctrl+e")));
+    QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
+    // Out of the window and back is still the list's own drag: the peer
+    // never sees it.
+    QVERIFY(sh(dragScript(rowCenter(3), peerDropField)));
+    QVERIFY(!m_peerOut.contains("DROPPED"));
+    QVERIFY(sh(dragScript(rowCenter(0), rowCenter(2))));
+    QVERIFY(saveAndExit());
+    QCOMPARE(readFile(m_list), QByteArray("B\r\nC\r\nA\r\nD\r\n"));
+}
+
+void TestDndProgram::copyKey_clipboardReadsExactBytes_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QString>("target"); // xclip -t, empty for its default
+    QTest::addRow("utf-8, default target") << QByteArray(" a\tb gr\xc3\xbc\xc3\x9f ") << QString();
+    QTest::addRow("not utf-8, text/plain") << QByteArray("caf\xe9") << QStringLiteral("text/plain");
+}
+
+void TestDndProgram::copyKey_clipboardReadsExactBytes()
+{
+    QFETCH(QByteArray, item);
+    QFETCH(QString, target);
+    QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\n")));
+    const QPoint at = rowCenter(1);
+    QVERIFY(sh(QStringLiteral("xdotool mousemove %1 %2 && sleep 0.2 && xdotool click 1 && sleep 0.3")
+                   .arg(at.x())
+                   .arg(at.y())));
+    QVERIFY(key(QStringLiteral("ctrl+c")));
+    QProcess xclip;
+    QStringList args{QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    if (!target.isEmpty())
+        args << QStringLiteral("-t") << target;
+    xclip.start(QStringLiteral("timeout"), QStringList{QStringLiteral("10"), QStringLiteral("xclip")} + args);
+    QVERIFY(xclip.waitForFinished(15000));
+    QCOMPARE(xclip.exitCode(), 0);
+    QCOMPARE(xclip.readAllStandardOutput(), item);
+}
+
+void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()
+{
+    QVERIFY(startPeer("again"));
+    QVERIFY(startProgram("A\r\n"));
+    QVERIFY(key(QStringLiteral("ctrl+e")));
+    QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
+    QVERIFY(key(QStringLiteral("ctrl+t")));
+    QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
+    QVERIFY(key(QStringLiteral("ctrl+t")));
+    QTest::qWait(300);
+    QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
+    QVERIFY(sh(dragScript(peerDragArea, belowItems())));
+    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QVERIFY(saveAndExit());
+    QCOMPARE(readFile(m_list), QByteArray("A\r\nagain\r\n"));
+}
+
+QTEST_MAIN(TestDndProgram)
+#include "tst_dnd_program.moc"
