@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -14,6 +15,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrolin {
 namespace {
@@ -82,6 +87,28 @@ QByteArray readRegularFile(const QString &path)
     }
     buffer.truncate(got);
     return buffer;
+}
+
+// The index of the first CR or LF in [from, end), or end. Sixteen bytes are
+// compared at a time where the processor allows.
+qsizetype findLineEnd(const char *begin, qsizetype from, qsizetype end)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= end; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
+        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        if (hits != 0)
+            return i + std::countr_zero(unsigned(hits));
+    }
+#endif
+    for (; i < end; ++i) {
+        if (begin[i] == '\r' || begin[i] == '\n')
+            return i;
+    }
+    return end;
 }
 
 } // namespace
@@ -283,24 +310,12 @@ void ItemList::LoadFromFile(const QString &path)
     if (const void *nul = std::memchr(begin, 0, size_t(end)))
         end = static_cast<const char *>(nul) - begin;
 
-    // Each search for the next CR or LF resumes where the last one ended, so
-    // a file with only one kind of line end is still scanned once.
     std::vector<Slice> slices;
     slices.reserve(size_t(end / 40 + 1));
     qsizetype live = 0;
-    qsizetype nextCr = -1;
-    qsizetype nextLf = -1;
-    auto findFrom = [&](char c, qsizetype from) -> qsizetype {
-        const void *hit = std::memchr(begin + from, c, size_t(end - from));
-        return hit ? static_cast<const char *>(hit) - begin : end;
-    };
     qsizetype p = 0;
     while (p < end) {
-        if (nextCr < p)
-            nextCr = findFrom('\r', p);
-        if (nextLf < p)
-            nextLf = findFrom('\n', p);
-        const qsizetype stop = std::min(nextCr, nextLf);
+        const qsizetype stop = findLineEnd(begin, p, end);
         if (slices.size() >= size_t(std::numeric_limits<int>::max()))
             throw EFOpenError::forPath(path);
         slices.push_back(Slice{quint64(p), stop - p});

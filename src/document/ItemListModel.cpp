@@ -20,7 +20,7 @@ void ItemListModel::setEditable(bool editable)
         return;
     m_editable = editable;
     if (const int n = m_items.Count(); n > 0)
-        emit dataChanged(index(0), index(n - 1), {});
+        emit dataChanged(index(0), index(n - 1), {FlagsRole});
 }
 
 int ItemListModel::rowCount(const QModelIndex &parent) const

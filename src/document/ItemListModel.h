@@ -17,6 +17,9 @@ class ItemListModel : public QAbstractListModel, private ItemListObserver
 public:
     // The raw bytes of an item, as a QByteArray.
     static constexpr int BytesRole = Qt::UserRole;
+    // The one role named by dataChanged when only the items' flags changed
+    // (edit mode on or off): their texts, and so their widths, did not.
+    static constexpr int FlagsRole = Qt::UserRole + 1;
 
     explicit ItemListModel(ItemList &items, QObject *parent = nullptr);
     ~ItemListModel() override;

@@ -98,6 +98,78 @@ private slots:
         QVERIFY(tracker.maxWidth() > small);
     }
 
+    void largeList_boundsKeepExactMaximum_data()
+    {
+        QTest::addColumn<QFont>("font");
+        QTest::addRow("default font") << QFont();
+        QFont designed(QStringLiteral("MS Sans Serif"));
+        designed.setPixelSize(11);
+        QTest::addRow("window's designed font") << designed;
+        QFont large;
+        large.setPixelSize(40);
+        large.setItalic(true);
+        QTest::addRow("large italic") << large;
+    }
+
+    // Past a few thousand rows most rows get only a bound from the pair
+    // table; the maximum must still be exact, with kerning pairs, texts
+    // outside printable ASCII, and the widest rows removed one by one.
+    void largeList_boundsKeepExactMaximum()
+    {
+        QFETCH(QFont, font);
+        QRandomGenerator random(11);
+        const QByteArray alphabet = QByteArrayLiteral("AVAWTaToTyYoLTfjf)r.v,P.Wa  iIl1mMW@_-");
+        const auto randomText = [&] {
+            QByteArray text;
+            const int length = int(random.bounded(0, 60));
+            for (int i = 0; i < length; ++i) {
+                text += random.bounded(0, 3) == 0 ? char(random.bounded(0x20, 0x7F))
+                                                  : alphabet.at(int(random.bounded(0, int(alphabet.size()))));
+            }
+            if (random.bounded(0, 50) == 0)
+                text += QByteArrayLiteral("\xc3\xa9\tx"); // UTF-8 and a tab: measured as shaped
+            return text;
+        };
+        ItemList items;
+        for (int i = 0; i < 3000; ++i)
+            items.Add(randomText());
+        ItemListModel model(items);
+        ColumnWidthTracker tracker(&model, font);
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        for (int step = 1; step <= 300; ++step) {
+            const int count = items.Count();
+            switch (random.bounded(0, 4)) {
+            case 0:
+                items.Insert(int(random.bounded(0, count + 1)), randomText());
+                break;
+            case 1:
+                items.Set(int(random.bounded(0, count)), randomText());
+                break;
+            case 2:
+                items.Delete(int(random.bounded(0, count)));
+                break;
+            case 3:
+                items.Move(int(random.bounded(0, count)), int(random.bounded(0, count)));
+                break;
+            }
+            if (step % 20 == 0)
+                QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        }
+        const QFontMetrics metrics(font);
+        for (int round = 0; round < 5; ++round) {
+            int widestRow = 0;
+            for (int i = 1; i < items.Count(); ++i) {
+                if (metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i)))
+                    > metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(widestRow))))
+                    widestRow = i;
+            }
+            items.Delete(widestRow);
+            QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        }
+        model.setEditable(true);
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+    }
+
     // Reports the cost of measuring many items at once (a file opened) and
     // of edits among them, with the figure for a million items worked out
     // from it; no limit is asserted.

@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QObject>
 
-#include <map>
 #include <vector>
 
 class QAbstractItemModel;
@@ -14,8 +13,16 @@ namespace tavrolin {
 
 // Keeps the exact width of the widest item text of a one-column model, in
 // a given font, as rows are inserted, removed, moved, changed or reset.
-// Each row's width is kept, and a histogram of widths gives the maximum, so
-// an edit costs one measurement instead of a pass over every row.
+//
+// Measuring a text means shaping it, which is far too slow for a list of a
+// million items. Over an ItemListModel, a row of printable ASCII therefore
+// first gets a cheap upper bound from a table of character advances that
+// includes the kerning of each pair; only rows whose bound reaches the
+// widest exact width found so far are measured. Every exact measurement is
+// checked against its bound; should one ever exceed it (a font that shapes
+// beyond pairs), every row is measured exactly from then on.
+class ItemListModel;
+
 class ColumnWidthTracker : public QObject
 {
     Q_OBJECT
@@ -40,14 +47,32 @@ private:
     void rowsMoved(const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row);
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     int widthOfRow(int row) const;
-    void add(int width);
-    void remove(int width);
+    // The row's exact width (>= 0), or ~bound when only a bound is known.
+    int entryForRow(int row);
+    int exactWidth(int row);
+    int settle(int row);
+    void add(int entry);
+    void remove(int entry);
+    void findMaximum();
+    void buildPairTable();
     void notifyIfChanged();
 
     QAbstractItemModel *m_model;
+    ItemListModel *m_items = nullptr;
     QFontMetrics m_metrics;
+    QFont m_font;
+    // Per row: the exact width, or the bitwise complement of an upper bound.
     std::vector<int> m_widths;
-    std::map<int, qsizetype> m_histogram;
+    // The widest exact width, and how many rows have it. Every row's exact
+    // width is at most m_max.
+    int m_max = 0;
+    qsizetype m_maxCount = 0;
+    bool m_maxValid = true;
+    // Advance of character b after a, kerning included, in 1/64 pixels;
+    // m_first[a] is a's advance at the start of a text.
+    std::vector<qint16> m_pairs;
+    std::vector<qint32> m_first;
+    bool m_boundsTrusted = true;
     int m_reportedMax = 0;
 };
 
