@@ -16,6 +16,8 @@ packages=(
   e2fsprogs util-linux clang libclang-rt-14-dev
   # packaging checks
   appstream dpkg-dev file groff-base libglib2.0-bin
+  # the performance benchmark's runner
+  python3
 )
 
 missing=()
