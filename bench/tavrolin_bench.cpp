@@ -93,10 +93,13 @@ int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed)
     return 0;
 }
 
-// A main window with an empty document (no file on its command line).
+// A main window with an empty document (no file on its command line). It
+// does not keep its last file, so that the next run starts empty too.
 std::unique_ptr<TForm1> emptyWindow()
 {
-    return std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
+    auto window = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
+    window->setLastFileKeep(false);
+    return window;
 }
 
 void openInto(TForm1 &window, const QString &path)
