@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -105,6 +107,33 @@ private:
     int m_fd = -1;
 };
 
+// A save that was killed (power cut, kill -9) leaves its temporary file
+// behind: nothing in that process could remove it. The next successful save
+// of the same file removes such leftovers. Only temporaries of this file
+// that have not been touched for a while go, so that a save in progress in
+// another process is never disturbed.
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &fileName)
+{
+    constexpr time_t staleAfterSeconds = 120;
+    const QByteArray prefix = '.' + fileName + '.';
+    constexpr qsizetype suffixLength = 6; // the XXXXXX of mkostemp
+    DIR *dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        if (name.size() != prefix.size() + suffixLength || !name.startsWith(prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode) || now - st.st_mtime < staleAfterSeconds)
+            continue;
+        ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 void safeWriteFile(const QString &path, QByteArrayView data)
@@ -155,6 +184,8 @@ void safeWriteFile(const QString &path, QByteArrayView data)
         if (!synced)
             throw EWriteError::standard();
     }
+
+    removeStaleTemporaries(folder, fileNameOf(target));
 }
 
 } // namespace tavrolin

@@ -9,6 +9,8 @@ namespace tavrolin {
 // at any point leaves the old file exactly as it was:
 //   a temporary file is written beside the target, flushed and checked,
 //   fdatasync'ed, renamed over the target, and the folder is fsync'ed.
+// Temporary files that a killed save of the same file left behind, and that
+// have not changed for two minutes, are removed after a successful save.
 // A symbolic link is followed (the link stays, its target is replaced); an
 // existing file keeps its permission bits (and, when we may, its owner).
 //

@@ -60,6 +60,32 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), QStringList{s("f.tvl")});
     }
 
+    // What a killed save left behind goes with the next good save of that
+    // file; a temporary still in use (recent) and other files' stay.
+    void killedSaveLeftovers_removedByNextSave()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(s("f.tvl"));
+        QVERIFY(writeBytes(p, "old"));
+        const QString stale = dir.filePath(s(".f.tvl.Ab12Cd"));
+        const QString recent = dir.filePath(s(".f.tvl.Zz99Yy"));
+        const QString otherFiles = dir.filePath(s(".g.tvl.Ab12Cd"));
+        const QString lookalike = dir.filePath(s(".f.tvl.toolong1"));
+        for (const QString &file : {stale, recent, otherFiles, lookalike})
+            QVERIFY(writeBytes(file, "partial"));
+        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+        for (const QString &file : {stale, otherFiles, lookalike}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        }
+
+        safeWriteFile(p, "new");
+        QCOMPARE(readBytes(p), QByteArray("new"));
+        QCOMPARE(entriesOf(dir.path()),
+                 (QStringList{s(".f.tvl.Zz99Yy"), s(".f.tvl.toolong1"), s(".g.tvl.Ab12Cd"), s("f.tvl")}));
+    }
+
     void newFile_followsUmask()
     {
         QTemporaryDir dir;
