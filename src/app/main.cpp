@@ -7,17 +7,18 @@
 
 int main(int argc, char **argv)
 {
-    tavrolin::TavrolinApplication application(argc, argv);
+    const QStringList arguments = tavrolin::TavrolinApplication::programArguments(argc, argv);
+    int qtArgc = 1;
+    tavrolin::TavrolinApplication application(qtArgc, argv);
     tavrolin::ensureResources();
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
     // The display name follows the application name; setting it on its own
     // would have the platform append it to every window title.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavrolin.png")));
-    // Qt has taken its own options (such as -platform) out of the arguments;
-    // what remains is the program's path and the program's own arguments,
-    // a leading '-' included: those are file names.
-    tavrolin::TForm1 form1(QCoreApplication::arguments());
+    // Argument 1 is a file name, whatever it looks like (a leading '-'
+    // included); Qt never saw it.
+    tavrolin::TForm1 form1(arguments);
     tavrolin::armIdleProbe(&form1);
     form1.show();
     QCoreApplication::exec();

@@ -211,6 +211,7 @@ private slots:
         QTest::addRow("leading dash") << s("-list.tvl") << true;
         QTest::addRow("leading dash, like an option") << s("--help") << true;
         QTest::addRow("a Qt option's name") << s("-reverse") << true;
+        QTest::addRow("a Qt option that takes a value") << s("-style") << true;
     }
 
     void commandLineArgument()
@@ -238,10 +239,6 @@ private slots:
         checkEndedNormally(run);
         QCOMPARE(run.errors, QStringList());
         if (create) {
-            // Qt's application object takes its own options out of the
-            // arguments before the program sees them, so a file named like
-            // one of them (-reverse, -style, -platform...) is not opened.
-            QEXPECT_FAIL("a Qt option's name", "Qt consumes its own options from the command line", Abort);
             QCOMPARE(run.state.value(s("mode")), s("use"));
             QCOMPARE(run.state.value(s("count")), s("2"));
             QCOMPARE(run.state.value(s("title")), oneLine(s("Tavrolin - ") + QFileInfo(file).fileName()));

@@ -34,7 +34,9 @@ QByteArray oneLine(const QString &text)
 
 int main(int argc, char **argv)
 {
-    tavrolin::TavrolinApplication application(argc, argv);
+    const QStringList arguments = tavrolin::TavrolinApplication::programArguments(argc, argv);
+    int qtArgc = 1;
+    tavrolin::TavrolinApplication application(qtArgc, argv);
     tavrolin::ensureResources();
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
@@ -47,7 +49,7 @@ int main(int argc, char **argv)
         return false;
     });
 
-    tavrolin::TForm1 form1(QCoreApplication::arguments());
+    tavrolin::TForm1 form1(arguments);
     tavrolin::Document &doc = form1.document();
     const tavrolin::ItemList &items = doc.items();
     std::printf("title: %s\n", oneLine(form1.windowTitle()).constData());

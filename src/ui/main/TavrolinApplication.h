@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 
 namespace tavrolin {
 
@@ -14,6 +15,12 @@ class TavrolinApplication : public QApplication
 
 public:
     TavrolinApplication(int &argc, char **argv);
+
+    // The program's own command line: its path and then its arguments
+    // exactly as given. Construct the application with a count of 1 so that
+    // Qt sees none of them: otherwise Qt would take a file named like one
+    // of its options ("-reverse", "-style x") out of the command line.
+    static QStringList programArguments(int argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
 };
