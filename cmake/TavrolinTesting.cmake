@@ -15,6 +15,7 @@ function(tavrolin_add_qtest name)
   cmake_parse_arguments(T "XVFB;WM" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBRARIES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   tavrolin_target_defaults(${name})
 
   set(cmd $<TARGET_FILE:${name}>)

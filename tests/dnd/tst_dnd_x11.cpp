@@ -2,6 +2,7 @@
 // (standing in for the main window) and tavrolin_dnd_peer, driven by
 // xdotool on a private Xvfb display. The mouse moves in small paced steps:
 // one quick sweep never makes XDND drop.
+#include "XdoDrag.h"
 #include "DndTestHost.h"
 
 #include "ui/common/MessageBoxes.h"
@@ -25,27 +26,6 @@ const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
 QString peerProgram()
 {
     return qEnvironmentVariable("TAVROLIN_BINARY_DIR") + QStringLiteral("/tests/dnd/peer/tavrolin_dnd_peer");
-}
-
-// A shell script that presses at `from`, moves to `to` in small steps with
-// a pause after each, and releases there.
-QString dragScript(QPoint from, QPoint to)
-{
-    QStringList lines;
-    auto move = [&lines](QPoint p) {
-        lines << QStringLiteral("xdotool mousemove %1 %2").arg(p.x()).arg(p.y()) << QStringLiteral("sleep 0.1");
-    };
-    move(from);
-    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mousedown 1") << QStringLiteral("sleep 0.2");
-    move(from + QPoint(4, 4));
-    move(from + QPoint(10, 10));
-    const int steps = 14;
-    for (int i = 1; i <= steps; ++i)
-        move(from + (to - from) * i / steps);
-    move(to + QPoint(1, 1));
-    move(to);
-    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1") << QStringLiteral("sleep 0.3");
-    return lines.join(u'\n');
 }
 
 } // namespace
@@ -190,7 +170,7 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
     startPeer("unused");
     m_host->EditMode = false;
     m_host->setItems({"first", item, "last"});
-    QVERIFY(runMouse(dragScript(itemCenter(1), peerDropField)));
+    QVERIFY(runMouse(tavrolin::test::xdoDragScript(itemCenter(1), peerDropField)));
     const QByteArray line = waitForPeerLine("DROPPED ");
     const QByteArray expected = QByteArray("DROPPED ").append(arrives.toHex()).append(" FORMATS ");
     QVERIFY2(line.startsWith(expected), line.constData());
@@ -206,7 +186,7 @@ void TestDndX11::dragOut_backOverOwnWindow_isRefused()
 {
     m_host->EditMode = false;
     m_host->setItems({"A", "B"});
-    QVERIFY(runMouse(dragScript(itemCenter(0), belowLastItem())));
+    QVERIFY(runMouse(tavrolin::test::xdoDragScript(itemCenter(0), belowLastItem())));
     QCOMPARE(m_host->dragOutCount, 1);
     QCOMPARE(m_host->lastDragResult, TDropTextSource::DragResult::Cancelled);
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "B"}));
@@ -231,7 +211,7 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
     startPeer("x\ty z ");
     m_host->setItems({"A", "B", "C"});
     const QPoint target = overRow >= 0 ? itemCenter(overRow) : belowLastItem();
-    QVERIFY(runMouse(dragScript(peerDragArea, target)));
+    QVERIFY(runMouse(tavrolin::test::xdoDragScript(peerDragArea, target)));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QCOMPARE(m_host->items(), expected);
     QVERIFY(m_host->Modified);
@@ -245,7 +225,7 @@ void TestDndX11::dropFromPeer_useMode_isRefused()
     startPeer("refused");
     m_host->EditMode = false;
     m_host->setItems({"A", "B"});
-    QVERIFY(runMouse(dragScript(peerDragArea, itemCenter(0))));
+    QVERIFY(runMouse(tavrolin::test::xdoDragScript(peerDragArea, itemCenter(0))));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "B"}));
     QCOMPARE(m_host->dropTargetRow(), -1);
@@ -264,7 +244,7 @@ void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
     m_host->setGeometry(50, 100, 300, 300);
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     QTest::qWait(300);
-    QVERIFY(runMouse(dragScript(peerDragArea, belowLastItem())));
+    QVERIFY(runMouse(tavrolin::test::xdoDragScript(peerDragArea, belowLastItem())));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "again"}));
 }

@@ -3,6 +3,7 @@
 
 #include "FakeDocumentView.h"
 #include "FileBytes.h"
+#include "ItemListContents.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,14 +14,6 @@ using namespace tavrolin;
 using namespace tavrolin::test;
 
 namespace {
-
-QByteArrayList contents(const ItemList &list)
-{
-    QByteArrayList out;
-    for (int i = 0; i < list.Count(); ++i)
-        out << list.Get(i);
-    return out;
-}
 
 QString s(const char *text)
 {

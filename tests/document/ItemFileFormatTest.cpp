@@ -3,6 +3,7 @@
 
 #include "DroppedFileCapabilities.h"
 #include "FileBytes.h"
+#include "ItemListContents.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,21 +14,6 @@ using namespace tavrolin;
 using namespace tavrolin::test;
 
 namespace {
-
-QByteArrayList contents(const ItemList &list)
-{
-    QByteArrayList out;
-    for (int i = 0; i < list.Count(); ++i)
-        out << list.Get(i);
-    return out;
-}
-
-void fill(ItemList &list, const QByteArrayList &items)
-{
-    list.Clear();
-    for (const QByteArray &s : items)
-        list.Add(s);
-}
 
 QByteArray bytes(const char *s, qsizetype n)
 {

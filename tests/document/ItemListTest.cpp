@@ -1,28 +1,16 @@
 #include "document/ItemList.h"
 #include "platform/Errors.h"
 
+#include "ItemListContents.h"
+
 #include <QtTest>
 
 #include <functional>
 
 using namespace tavrolin;
+using namespace tavrolin::test;
 
 namespace {
-
-QByteArrayList contents(const ItemList &list)
-{
-    QByteArrayList out;
-    for (int i = 0; i < list.Count(); ++i)
-        out << list.Get(i);
-    return out;
-}
-
-void fill(ItemList &list, const QByteArrayList &items)
-{
-    list.Clear();
-    for (const QByteArray &s : items)
-        list.Add(s);
-}
 
 QByteArrayList abcd()
 {

@@ -5,6 +5,7 @@
 // never makes XDND drop) and presses the keys; xclip reads the clipboard.
 // What the program holds is checked through the file it saves (Ctrl+S) or
 // through whether it ends without asking to save.
+#include "XdoDrag.h"
 #include "ui/main/ItemListView.h"
 #include "ui/main/TForm1.h"
 
@@ -26,27 +27,6 @@ namespace {
 const QPoint peerOrigin(700, 100);
 const QPoint peerDropField = peerOrigin + QPoint(150, 50);
 const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
-
-// Presses at `from`, moves to `to` in small steps with a pause after each,
-// and releases there.
-QString dragScript(QPoint from, QPoint to)
-{
-    QStringList lines;
-    auto move = [&lines](QPoint p) {
-        lines << QStringLiteral("xdotool mousemove %1 %2").arg(p.x()).arg(p.y()) << QStringLiteral("sleep 0.1");
-    };
-    move(from);
-    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mousedown 1") << QStringLiteral("sleep 0.2");
-    move(from + QPoint(4, 4));
-    move(from + QPoint(10, 10));
-    const int steps = 14;
-    for (int i = 1; i <= steps; ++i)
-        move(from + (to - from) * i / steps);
-    move(to + QPoint(1, 1));
-    move(to);
-    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1") << QStringLiteral("sleep 0.3");
-    return lines.join(u'\n');
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -289,7 +269,7 @@ void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
     const QByteArray item(" gr\xc3\xbc\xc3\x9f\tx ");
     QVERIFY(startPeer("unused"));
     QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\nlast\r\n")));
-    QVERIFY(sh(dragScript(rowCenter(1), peerDropField)));
+    QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(1), peerDropField)));
     const QByteArray line = waitForPeerLine("DROPPED ");
     QVERIFY2(line.startsWith(QByteArray("DROPPED ").append(item.toHex()).append(" FORMATS ")), line.constData());
     QVERIFY(line.contains("application/x-tavrolin-item"));
@@ -316,7 +296,7 @@ void TestDndProgram::dropFromPeer_editMode_insertsAtPointer()
     QVERIFY(startProgram("A\r\nB\r\n"));
     QVERIFY(key(QStringLiteral("ctrl+e")));
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
-    QVERIFY(sh(dragScript(peerDragArea, onRow >= 0 ? rowCenter(onRow) : belowItems())));
+    QVERIFY(sh(tavrolin::test::xdoDragScript(peerDragArea, onRow >= 0 ? rowCenter(onRow) : belowItems())));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QVERIFY(saveAndExit());
     QCOMPARE(readFile(m_list), saved);
@@ -326,7 +306,7 @@ void TestDndProgram::dropFromPeer_useMode_isRefused()
 {
     QVERIFY(startPeer("refused"));
     QVERIFY(startProgram("A\r\nB\r\n"));
-    QVERIFY(sh(dragScript(peerDragArea, rowCenter(0))));
+    QVERIFY(sh(tavrolin::test::xdoDragScript(peerDragArea, rowCenter(0))));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
     // Nothing changed: Alt+X ends the program without a question.
     QVERIFY(key(QStringLiteral("alt+x")));
@@ -342,9 +322,9 @@ void TestDndProgram::reorderDrag_editMode_movesTheItem()
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
     // Out of the window and back is still the list's own drag: the peer
     // never sees it.
-    QVERIFY(sh(dragScript(rowCenter(3), peerDropField)));
+    QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(3), peerDropField)));
     QVERIFY(!m_peerOut.contains("DROPPED"));
-    QVERIFY(sh(dragScript(rowCenter(0), rowCenter(2))));
+    QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(0), rowCenter(2))));
     QVERIFY(saveAndExit());
     QCOMPARE(readFile(m_list), QByteArray("B\r\nC\r\nA\r\nD\r\n"));
 }
@@ -388,7 +368,7 @@ void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()
     QVERIFY(key(QStringLiteral("ctrl+t")));
     QTest::qWait(300);
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
-    QVERIFY(sh(dragScript(peerDragArea, belowItems())));
+    QVERIFY(sh(tavrolin::test::xdoDragScript(peerDragArea, belowItems())));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QVERIFY(saveAndExit());
     QCOMPARE(readFile(m_list), QByteArray("A\r\nagain\r\n"));

@@ -11,7 +11,6 @@
 //   first: <the first item's first 32 bytes, hex>
 // then closes the window as the user would and prints "ended".
 
-#include "Resources.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/main/TForm1.h"
 #include "ui/main/TavrolinApplication.h"
@@ -37,9 +36,6 @@ int main(int argc, char **argv)
     const QStringList arguments = tavrolin::TavrolinApplication::programArguments(argc, argv);
     int qtArgc = 1;
     tavrolin::TavrolinApplication application(qtArgc, argv);
-    tavrolin::ensureResources();
-    QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
     tavrolin::setErrorDisplayHook([](const QString &text) {
         std::printf("error: %s\n", oneLine(text).constData());
         std::fflush(stdout);

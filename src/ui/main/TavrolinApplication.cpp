@@ -1,14 +1,22 @@
 #include "ui/main/TavrolinApplication.h"
 
+#include "Resources.h"
 #include "ui/common/Guarded.h"
 
 #include <QFile>
+#include <QIcon>
 
 namespace tavrolin {
 
 TavrolinApplication::TavrolinApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
+    ensureResources();
+    setOrganizationName(QStringLiteral("Morvane"));
+    // The application title. The display name follows it; setting that on
+    // its own would have the platform append it to every window title.
+    setApplicationName(QStringLiteral("Tavrolin"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/tavrolin.png")));
 }
 
 QStringList TavrolinApplication::programArguments(int argc, char **argv)

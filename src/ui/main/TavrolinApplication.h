@@ -5,7 +5,8 @@
 
 namespace tavrolin {
 
-// The application object. Handlers enter through guarded(), which shows
+// The application object: the program's title ("Tavrolin"), maker and
+// icon are set as it is built. Handlers enter through guarded(), which shows
 // their errors; notify() is the last net for anything that still escapes an
 // event handler: it is shown in the standard error display and the program
 // goes on, so that no exception ever travels through Qt.
