@@ -170,6 +170,36 @@ private slots:
         QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
     }
 
+    void largeList_widestAnywhere_data()
+    {
+        QTest::addColumn<int>("widestRow");
+        QTest::addColumn<QByteArray>("widest");
+        const QByteArray ascii = QByteArrayLiteral("WWWW the widest item WWWW");
+        const QByteArray shaped = QByteArrayLiteral("WWWW \xc3\x89\xc3\x89 widest, shaped WWWW");
+        // 4001 rows: the bounds of rows 0..1999 and 2000..4000 are worked
+        // out separately.
+        for (int row : {0, 1999, 2000, 4000}) {
+            QTest::addRow("ASCII at row %d", row) << row << ascii;
+            QTest::addRow("non-ASCII at row %d", row) << row << shaped;
+        }
+    }
+
+    // A file opened: every row counts, wherever it is and however its width
+    // is found.
+    void largeList_widestAnywhere()
+    {
+        QFETCH(int, widestRow);
+        QFETCH(QByteArray, widest);
+        ItemList items;
+        for (int i = 0; i < 4001; ++i)
+            items.Add(i == widestRow ? widest : QByteArray(i % 2 ? "a few words" : "\xc3\xa9t\xc3\xa9"));
+        ItemListModel model(items);
+        QFont font;
+        ColumnWidthTracker tracker(&model, font);
+        QCOMPARE(tracker.maxWidth(), tracker.measure(QString::fromLocal8Bit(widest)));
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+    }
+
     // Reports the cost of measuring many items at once (a file opened) and
     // of edits among them, with the figure for a million items worked out
     // from it; no limit is asserted.

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 namespace tavrolin {
 namespace {
@@ -103,24 +105,21 @@ void ColumnWidthTracker::buildPairTable()
         m_boundsTrusted = false;
 }
 
-int ColumnWidthTracker::entryForRow(int row)
+int ColumnWidthTracker::boundForText(QByteArrayView text) const
 {
-    if (!m_items || !m_boundsTrusted || m_pairs.empty())
-        return widthOfRow(row);
-    const QByteArrayView text = m_items->items().view(row);
     if (text.isEmpty())
-        return widthOfRow(row);
+        return needsMeasuring;
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const qsizetype n = text.size();
     unsigned previous = unsigned(p[0]) - firstChar;
     if (previous >= unsigned(charCount))
-        return widthOfRow(row);
+        return needsMeasuring;
     qint64 sum = m_first[previous];
     const qint16 *const pairs = m_pairs.data();
     for (qsizetype i = 1; i < n; ++i) {
         const unsigned c = unsigned(p[i]) - firstChar;
         if (c >= unsigned(charCount))
-            return widthOfRow(row);
+            return needsMeasuring;
         sum += pairs[previous * charCount + c];
         previous = c;
     }
@@ -128,8 +127,16 @@ int ColumnWidthTracker::entryForRow(int row)
     // what a font might do beyond pairs.
     const qint64 bound = (sum + 32) / 64 + 2 + n / 32;
     if (bound >= qint64(std::numeric_limits<int>::max()))
-        return widthOfRow(row);
+        return needsMeasuring;
     return ~int(bound);
+}
+
+int ColumnWidthTracker::entryForRow(int row)
+{
+    if (!m_items || !m_boundsTrusted || m_pairs.empty())
+        return widthOfRow(row);
+    const int entry = boundForText(m_items->items().view(row));
+    return entry == needsMeasuring ? widthOfRow(row) : entry;
 }
 
 int ColumnWidthTracker::exactWidth(int row)
@@ -250,11 +257,38 @@ void ColumnWidthTracker::rebuild()
     const int rows = m_model->rowCount();
     m_widths.clear();
     m_widths.shrink_to_fit();
-    m_widths.reserve(static_cast<std::size_t>(rows));
     if (m_items && rows >= boundsFromRows && m_pairs.empty() && m_boundsTrusted)
         buildPairTable();
-    for (int row = 0; row < rows; ++row)
-        m_widths.push_back(entryForRow(row));
+    if (m_items && rows >= boundsFromRows && m_boundsTrusted && !m_pairs.empty()) {
+        // The bounds only read the item bytes and the pair table, so the
+        // first half of the rows is worked on by a second thread while this
+        // one does the rest; the rows the bounds do not cover are measured
+        // here afterwards, as Qt's text shaping belongs to this thread.
+        m_widths.resize(static_cast<std::size_t>(rows));
+        const ItemList &items = m_items->items();
+        const auto bounds = [this, &items](int from, int to) {
+            for (int row = from; row < to; ++row)
+                m_widths[size_t(row)] = boundForText(items.view(row));
+        };
+        const int half = rows / 2;
+        std::thread helper;
+        try {
+            helper = std::thread(bounds, 0, half);
+        } catch (const std::system_error &) {
+            bounds(0, half); // no thread to be had: all of it here
+        }
+        bounds(half, rows);
+        if (helper.joinable())
+            helper.join();
+        for (int row = 0; row < rows; ++row) {
+            if (m_widths[size_t(row)] == needsMeasuring)
+                m_widths[size_t(row)] = widthOfRow(row);
+        }
+    } else {
+        m_widths.reserve(static_cast<std::size_t>(rows));
+        for (int row = 0; row < rows; ++row)
+            m_widths.push_back(entryForRow(row));
+    }
     m_maxValid = false;
     notifyIfChanged();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFont>
+#include <QByteArrayView>
 #include <QFontMetrics>
 #include <QObject>
 
+#include <limits>
 #include <vector>
 
 class QAbstractItemModel;
@@ -49,6 +51,10 @@ private:
     int widthOfRow(int row) const;
     // The row's exact width (>= 0), or ~bound when only a bound is known.
     int entryForRow(int row);
+    // ~bound of a text from the pair table, or needsMeasuring when the
+    // table does not cover it. Reads nothing but the text and the table.
+    int boundForText(QByteArrayView text) const;
+    static constexpr int needsMeasuring = std::numeric_limits<int>::min();
     int exactWidth(int row);
     int settle(int row);
     void add(int entry);
