@@ -10,9 +10,11 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,16 +27,64 @@ namespace {
 
 // Where an item's bytes live: a range of the loaded file's buffer, or of the
 // buffer that collects the texts added or changed since. The top bit of
-// `pos` tells the two apart, so a slice stays 16 bytes.
-struct Slice
+// `pos` tells the two apart. A list keeps its slices narrow (8 bytes: a
+// 31-bit offset and a 32-bit length) while every offset and length fits,
+// which halves the memory moved on each insert, delete and move; it turns
+// to wide slices (16 bytes) once one does not.
+struct NarrowSlice
+{
+    static constexpr quint32 extraBit = quint32(1) << 31;
+    quint32 pos = 0;
+    quint32 length = 0;
+
+    static bool fits(qsizetype offset, qsizetype length)
+    {
+        return quint64(offset) < extraBit && quint64(length) <= std::numeric_limits<quint32>::max();
+    }
+    static NarrowSlice make(bool inExtra, qsizetype offset, qsizetype length)
+    {
+        return NarrowSlice{quint32(offset) | (inExtra ? extraBit : 0), quint32(length)};
+    }
+    bool inExtra() const { return (pos & extraBit) != 0; }
+    qsizetype offset() const { return qsizetype(pos & ~extraBit); }
+    qsizetype size() const { return qsizetype(length); }
+};
+
+struct WideSlice
 {
     static constexpr quint64 extraBit = quint64(1) << 63;
     quint64 pos = 0;
     qsizetype length = 0;
 
+    static bool fits(qsizetype, qsizetype) { return true; }
+    static WideSlice make(bool inExtra, qsizetype offset, qsizetype length)
+    {
+        return WideSlice{quint64(offset) | (inExtra ? extraBit : 0), length};
+    }
     bool inExtra() const { return (pos & extraBit) != 0; }
     qsizetype offset() const { return qsizetype(pos & ~extraBit); }
+    qsizetype size() const { return length; }
 };
+
+// Asks the kernel for huge pages under a large fresh allocation that is
+// about to be filled whole, so that it takes a few hundred page faults
+// rather than one per 4 KiB (only where transparent huge pages are enabled
+// on request). Nothing happens where it is not available.
+void adviseHugePages(const void *data, qsizetype size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr quintptr huge = quintptr(2) << 20;
+    if (size < qsizetype(4 * huge))
+        return;
+    const quintptr first = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr last = (quintptr(data) + quintptr(size)) & ~(huge - 1);
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), size_t(last - first), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
 
 // Below this much dead text the store is never compacted.
 constexpr qsizetype compactThreshold = 64 * 1024;
@@ -70,6 +120,7 @@ QByteArray readRegularFile(const QString &path)
         if (quint64(st.st_size) >= quint64(std::numeric_limits<qsizetype>::max() / 2))
             throw EFOpenError::forPath(path);
         buffer.resize(qsizetype(st.st_size));
+        adviseHugePages(buffer.constData(), buffer.size());
     }
     const qsizetype wanted = buffer.size();
     qsizetype got = 0;
@@ -89,26 +140,42 @@ QByteArray readRegularFile(const QString &path)
     return buffer;
 }
 
-// The index of the first CR or LF in [from, end), or end. Sixteen bytes are
-// compared at a time where the processor allows.
+// The index of the first CR, LF or NUL in [from, end), or end. Sixteen bytes
+// are compared at a time where the processor allows.
 qsizetype findLineEnd(const char *begin, qsizetype from, qsizetype end)
 {
     qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i nul = _mm_setzero_si128();
     for (; i + 16 <= end; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
-        const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                                          _mm_cmpeq_epi8(bytes, nul));
+        const int hits = _mm_movemask_epi8(ends);
         if (hits != 0)
             return i + std::countr_zero(unsigned(hits));
     }
 #endif
     for (; i < end; ++i) {
-        if (begin[i] == '\r' || begin[i] == '\n')
+        if (begin[i] == '\r' || begin[i] == '\n' || begin[i] == '\0')
             return i;
     }
     return end;
+}
+
+// About how many lines [begin, begin + size) holds, from the first part of
+// it, with some room to spare: enough to reserve the slices once.
+qsizetype estimateLines(const char *begin, qsizetype size)
+{
+    constexpr qsizetype sample = 64 * 1024;
+    if (size <= sample)
+        return size / 2 + 1;
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < sample; ++i)
+        lines += begin[i] == '\n';
+    return qsizetype(double(lines + 1) * (double(size) / double(sample)) * 1.15) + 16;
 }
 
 } // namespace
@@ -117,32 +184,79 @@ struct ItemList::Private
 {
     QByteArray file;   // the loaded file, kept whole
     QByteArray extra;  // texts added or changed since, appended
-    std::vector<Slice> slices;
+    std::vector<NarrowSlice> narrow; // the slices while they fit narrow ones
+    std::vector<WideSlice> wide;     // the slices once one did not
+    bool isWide = false;
     qsizetype liveBytes = 0; // sum of the items' lengths
     ItemListObserver *observer = nullptr;
 
-    QByteArrayView viewOf(const Slice &s) const
+    // Calls f with the vector that holds the slices.
+    template <typename F>
+    decltype(auto) visit(F &&f)
     {
-        const char *base = s.inExtra() ? extra.constData() : file.constData();
-        return QByteArrayView(base + s.offset(), s.length);
+        return isWide ? f(wide) : f(narrow);
+    }
+    template <typename F>
+    decltype(auto) visit(F &&f) const
+    {
+        return isWide ? f(wide) : f(narrow);
     }
 
-    // Stores the bytes of s in the append buffer and returns their slice.
-    Slice store(QByteArrayView s)
+    size_t count() const
     {
-        Slice slice;
-        slice.length = s.size();
+        return visit([](const auto &slices) { return slices.size(); });
+    }
+
+    template <typename S>
+    QByteArrayView viewOf(const S &s) const
+    {
+        const char *base = s.inExtra() ? extra.constData() : file.constData();
+        return QByteArrayView(base + s.offset(), s.size());
+    }
+
+    QByteArrayView viewAt(size_t i) const
+    {
+        return visit([&](const auto &slices) { return viewOf(slices[i]); });
+    }
+
+    // From now on every slice is a wide one.
+    void widen()
+    {
+        if (isWide)
+            return;
+        std::vector<WideSlice> slices;
+        slices.reserve(std::max(narrow.capacity(), size_t(16)));
+        for (const NarrowSlice &s : narrow)
+            slices.push_back(WideSlice::make(s.inExtra(), s.offset(), s.size()));
+        wide = std::move(slices);
+        narrow = std::vector<NarrowSlice>();
+        isWide = true;
+    }
+
+    // Stores the bytes of s in the append buffer and returns where they are
+    // (in the append buffer, at offset, length). The slices are widened
+    // first when that range does not fit a narrow one.
+    struct Stored
+    {
+        bool inExtra;
+        qsizetype offset;
+        qsizetype length;
+    };
+    Stored store(QByteArrayView s)
+    {
         if (s.isEmpty())
-            return slice;
+            return Stored{false, 0, 0};
         // s may point into our own append buffer, which append() may move.
         const char *begin = extra.constData();
         if (s.data() >= begin && s.data() < begin + extra.size()) {
             const QByteArray copy = s.toByteArray();
             return store(copy);
         }
-        slice.pos = quint64(extra.size()) | Slice::extraBit;
+        if (!NarrowSlice::fits(extra.size(), s.size()))
+            widen();
+        const Stored stored{true, extra.size(), s.size()};
         extra.append(s.data(), s.size());
-        return slice;
+        return stored;
     }
 
     qsizetype storedBytes() const { return file.size() + extra.size(); }
@@ -155,23 +269,28 @@ struct ItemList::Private
         const qsizetype garbage = storedBytes() - liveBytes;
         if (garbage < compactThreshold || garbage <= liveBytes)
             return;
+        if (!NarrowSlice::fits(liveBytes, 0))
+            widen();
         QByteArray packed(liveBytes, Qt::Uninitialized);
         char *out = packed.data();
-        qsizetype at = 0;
-        for (Slice &s : slices) {
-            const QByteArrayView v = viewOf(s);
-            if (!v.isEmpty())
-                std::memcpy(out + at, v.data(), size_t(v.size()));
-            s.pos = quint64(at);
-            at += s.length;
-        }
+        visit([&](auto &slices) {
+            using S = std::decay_t<decltype(slices[0])>;
+            qsizetype at = 0;
+            for (S &s : slices) {
+                const QByteArrayView v = viewOf(s);
+                if (!v.isEmpty())
+                    std::memcpy(out + at, v.data(), size_t(v.size()));
+                s = S::make(false, at, v.size());
+                at += v.size();
+            }
+        });
         file = std::move(packed);
         extra = QByteArray();
     }
 
     void checkIndex(int i) const
     {
-        if (i < 0 || qsizetype(i) >= qsizetype(slices.size()))
+        if (i < 0 || qsizetype(i) >= qsizetype(count()))
             throw EStringListError::indexOutOfBounds(i);
     }
 };
@@ -182,7 +301,7 @@ ItemList::~ItemList() = default;
 
 int ItemList::Count() const
 {
-    return int(d->slices.size());
+    return int(d->count());
 }
 
 QByteArray ItemList::Get(int i) const
@@ -193,7 +312,7 @@ QByteArray ItemList::Get(int i) const
 QByteArrayView ItemList::view(int i) const
 {
     d->checkIndex(i);
-    return d->viewOf(d->slices[size_t(i)]);
+    return d->viewAt(size_t(i));
 }
 
 void ItemList::Add(QByteArrayView s)
@@ -205,17 +324,22 @@ void ItemList::Insert(int i, QByteArrayView s)
 {
     if (i < 0 || i > Count())
         throw EStringListError::indexOutOfBounds(i);
-    if (d->slices.size() >= size_t(std::numeric_limits<int>::max()))
+    if (d->count() >= size_t(std::numeric_limits<int>::max()))
         throw EStringListError::indexOutOfBounds(i);
+    const Private::Stored stored = d->store(s);
     // Grow before the observer hears of the change, so that a failed
     // allocation leaves both untouched.
-    if (d->slices.size() == d->slices.capacity())
-        d->slices.reserve(std::max<size_t>(16, d->slices.size() * 2));
-    const Slice slice = d->store(s);
+    d->visit([](auto &slices) {
+        if (slices.size() == slices.capacity())
+            slices.reserve(std::max<size_t>(16, slices.size() * 2));
+    });
     if (d->observer)
         d->observer->beginInsert(i, i);
-    d->slices.insert(d->slices.begin() + i, slice);
-    d->liveBytes += slice.length;
+    d->visit([&](auto &slices) {
+        using S = std::decay_t<decltype(slices[0])>;
+        slices.insert(slices.begin() + i, S::make(stored.inExtra, stored.offset, stored.length));
+    });
+    d->liveBytes += stored.length;
     d->compactIfWasteful();
     if (d->observer)
         d->observer->endInsert();
@@ -224,10 +348,13 @@ void ItemList::Insert(int i, QByteArrayView s)
 void ItemList::Set(int i, QByteArrayView s)
 {
     d->checkIndex(i);
-    const Slice slice = d->store(s);
-    Slice &old = d->slices[size_t(i)];
-    d->liveBytes += slice.length - old.length;
-    old = slice;
+    const Private::Stored stored = d->store(s);
+    d->visit([&](auto &slices) {
+        using S = std::decay_t<decltype(slices[0])>;
+        S &old = slices[size_t(i)];
+        d->liveBytes += stored.length - old.size();
+        old = S::make(stored.inExtra, stored.offset, stored.length);
+    });
     d->compactIfWasteful();
     if (d->observer)
         d->observer->changed(i);
@@ -238,9 +365,11 @@ void ItemList::Delete(int i)
     d->checkIndex(i);
     if (d->observer)
         d->observer->beginRemove(i, i);
-    d->liveBytes -= d->slices[size_t(i)].length;
-    d->slices.erase(d->slices.begin() + i);
-    if (d->slices.empty()) {
+    d->visit([&](auto &slices) {
+        d->liveBytes -= slices[size_t(i)].size();
+        slices.erase(slices.begin() + i);
+    });
+    if (d->count() == 0) {
         d->file = QByteArray();
         d->extra = QByteArray();
     } else {
@@ -259,13 +388,15 @@ void ItemList::Move(int from, int to)
     if (d->observer)
         d->observer->beginMove(from, to);
     // One shift of the slices in between (a memmove), then the moved one.
-    const auto first = d->slices.begin();
-    const Slice moved = d->slices[size_t(from)];
-    if (from < to)
-        std::move(first + from + 1, first + to + 1, first + from);
-    else
-        std::move_backward(first + to, first + from, first + from + 1);
-    d->slices[size_t(to)] = moved;
+    d->visit([&](auto &slices) {
+        const auto first = slices.begin();
+        const auto moved = slices[size_t(from)];
+        if (from < to)
+            std::move(first + from + 1, first + to + 1, first + from);
+        else
+            std::move_backward(first + to, first + from, first + from + 1);
+        slices[size_t(to)] = moved;
+    });
     if (d->observer)
         d->observer->endMove();
 }
@@ -274,8 +405,9 @@ void ItemList::Clear()
 {
     if (d->observer)
         d->observer->beginReset();
-    d->slices.clear();
-    d->slices.shrink_to_fit();
+    d->narrow = std::vector<NarrowSlice>();
+    d->wide = std::vector<WideSlice>();
+    d->isWide = false;
     d->file = QByteArray();
     d->extra = QByteArray();
     d->liveBytes = 0;
@@ -285,47 +417,97 @@ void ItemList::Clear()
 
 void ItemList::SaveToFile(const QString &path) const
 {
-    qsizetype total = 0;
-    for (const Slice &s : d->slices)
-        total += s.length + 2;
-    QByteArray text(total, Qt::Uninitialized);
-    char *out = text.data();
-    for (const Slice &s : d->slices) {
-        const QByteArrayView v = d->viewOf(s);
-        if (!v.isEmpty())
-            std::memcpy(out, v.data(), size_t(v.size()));
-        out += v.size();
-        *out++ = '\r';
-        *out++ = '\n';
-    }
-    safeWriteFile(path, text);
+    // The text goes out through one reused chunk rather than as one buffer
+    // of the whole file, which would cost a page fault per 4 KiB.
+    constexpr qsizetype chunkSize = qsizetype(1) << 20;
+    static constexpr char lineEnd[2] = {'\r', '\n'};
+    QByteArray chunk(chunkSize, Qt::Uninitialized);
+    const size_t n = d->count();
+    size_t item = 0;
+    qsizetype done = 0; // of item `item`'s text and line end
+    safeWriteFile(path, [&]() -> QByteArrayView {
+        char *const out = chunk.data();
+        qsizetype filled = 0;
+        while (item < n && filled < chunkSize) {
+            const QByteArrayView text = d->viewAt(item);
+            qsizetype taken;
+            if (done < text.size()) {
+                taken = std::min(text.size() - done, chunkSize - filled);
+                std::memcpy(out + filled, text.data() + done, size_t(taken));
+            } else {
+                const qsizetype from = done - text.size();
+                taken = std::min(qsizetype(2) - from, chunkSize - filled);
+                std::memcpy(out + filled, lineEnd + from, size_t(taken));
+            }
+            filled += taken;
+            done += taken;
+            if (done == text.size() + 2) {
+                ++item;
+                done = 0;
+            }
+        }
+        return QByteArrayView(out, filled);
+    });
 }
+
+namespace {
+
+// Splits [begin, begin + end) into lines (CR LF, CR or LF ends one; a NUL
+// ends the text) and returns the slices; `*textEnd` gets where the text
+// ends and `*live` the sum of the lines' lengths.
+template <typename S>
+std::vector<S> splitLines(const QString &path, const char *begin, qsizetype size, qsizetype *textEnd,
+                          qsizetype *live)
+{
+    std::vector<S> slices;
+    const size_t reserve = size_t(std::min(estimateLines(begin, size), size / 2 + 1));
+    slices.reserve(reserve);
+    adviseHugePages(slices.data(), qsizetype(reserve * sizeof(S)));
+    qsizetype total = 0;
+    qsizetype p = 0;
+    while (p < size) {
+        const qsizetype stop = findLineEnd(begin, p, size);
+        if (stop < size && begin[stop] == '\0') {
+            if (stop > p) {
+                if (slices.size() >= size_t(std::numeric_limits<int>::max()))
+                    throw EFOpenError::forPath(path);
+                slices.push_back(S::make(false, p, stop - p));
+                total += stop - p;
+            }
+            *textEnd = stop;
+            *live = total;
+            return slices;
+        }
+        if (slices.size() >= size_t(std::numeric_limits<int>::max()))
+            throw EFOpenError::forPath(path);
+        slices.push_back(S::make(false, p, stop - p));
+        total += stop - p;
+        p = stop;
+        if (p < size && begin[p] == '\r')
+            ++p;
+        if (p < size && begin[p] == '\n')
+            ++p;
+    }
+    *textEnd = size;
+    *live = total;
+    return slices;
+}
+
+} // namespace
 
 void ItemList::LoadFromFile(const QString &path)
 {
     QByteArray buffer = readRegularFile(path);
 
-    const char *const begin = buffer.constData();
-    qsizetype end = buffer.size();
-    if (const void *nul = std::memchr(begin, 0, size_t(end)))
-        end = static_cast<const char *>(nul) - begin;
-
-    std::vector<Slice> slices;
-    slices.reserve(size_t(end / 40 + 1));
+    const bool narrow = NarrowSlice::fits(buffer.size(), buffer.size());
+    qsizetype end = 0;
     qsizetype live = 0;
-    qsizetype p = 0;
-    while (p < end) {
-        const qsizetype stop = findLineEnd(begin, p, end);
-        if (slices.size() >= size_t(std::numeric_limits<int>::max()))
-            throw EFOpenError::forPath(path);
-        slices.push_back(Slice{quint64(p), stop - p});
-        live += stop - p;
-        p = stop;
-        if (p < end && begin[p] == '\r')
-            ++p;
-        if (p < end && begin[p] == '\n')
-            ++p;
-    }
+    std::vector<NarrowSlice> narrowSlices;
+    std::vector<WideSlice> wideSlices;
+    if (narrow)
+        narrowSlices = splitLines<NarrowSlice>(path, buffer.constData(), buffer.size(), &end, &live);
+    else
+        wideSlices = splitLines<WideSlice>(path, buffer.constData(), buffer.size(), &end, &live);
     if (end < buffer.size()) {
         const bool mostlyCut = end < buffer.size() / 2;
         buffer.truncate(end);
@@ -337,7 +519,9 @@ void ItemList::LoadFromFile(const QString &path)
         d->observer->beginReset();
     d->file = std::move(buffer);
     d->extra = QByteArray();
-    d->slices = std::move(slices);
+    d->narrow = std::move(narrowSlices);
+    d->wide = std::move(wideSlices);
+    d->isWide = !narrow;
     d->liveBytes = live;
     d->compactIfWasteful();
     if (d->observer)

@@ -136,7 +136,13 @@ void removeStaleTemporaries(const QByteArray &folder, const QByteArray &fileName
 
 } // namespace
 
-void safeWriteFile(const QString &path, QByteArrayView data)
+namespace {
+
+// The safe-write sequence around `writeContents`, which writes the new
+// contents to the temporary file's descriptor and returns false when that
+// failed.
+template <typename WriteContents>
+void safeWriteWith(const QString &path, WriteContents &&writeContents)
 {
     const QByteArray target = resolveLinks(QFile::encodeName(path));
     if (target.isEmpty() || target.endsWith('/'))
@@ -165,7 +171,7 @@ void safeWriteFile(const QString &path, QByteArrayView data)
         ::fchmod(fd, 0666 & ~currentUmask());
     }
 
-    if (!writeAll(fd, data.data(), data.size()))
+    if (!writeContents(fd))
         throw EWriteError::standard();
     if (::fdatasync(fd) != 0)
         throw EWriteError::standard();
@@ -186,6 +192,26 @@ void safeWriteFile(const QString &path, QByteArrayView data)
     }
 
     removeStaleTemporaries(folder, fileNameOf(target));
+}
+
+} // namespace
+
+void safeWriteFile(const QString &path, QByteArrayView data)
+{
+    safeWriteWith(path, [data](int fd) { return writeAll(fd, data.data(), data.size()); });
+}
+
+void safeWriteFile(const QString &path, const SafeWriteProducer &produce)
+{
+    safeWriteWith(path, [&produce](int fd) {
+        for (;;) {
+            const QByteArrayView chunk = produce();
+            if (chunk.isEmpty())
+                return true;
+            if (!writeAll(fd, chunk.data(), chunk.size()))
+                return false;
+        }
+    });
 }
 
 } // namespace tavrolin

@@ -3,6 +3,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+
 namespace tavrolin {
 
 // Replaces the contents of the file at `path` with `data` so that a failure
@@ -20,5 +22,15 @@ namespace tavrolin {
 // written completely or made durable (disk full, I/O error). No temporary
 // file is left behind either way.
 void safeWriteFile(const QString &path, QByteArrayView data);
+
+// Hands out the new contents of a file piece by piece: each call returns the
+// next piece, an empty view once there is no more. A piece need stay valid
+// only until the next call.
+using SafeWriteProducer = std::function<QByteArrayView()>;
+
+// The same safe replacement, with the same errors, for contents too large
+// to build in memory first: the pieces `produce` returns are written in
+// turn. An exception from `produce` ends the save with the old file intact.
+void safeWriteFile(const QString &path, const SafeWriteProducer &produce);
 
 } // namespace tavrolin

@@ -62,6 +62,57 @@ private slots:
 
     // What a killed save left behind goes with the next good save of that
     // file; a temporary still in use (recent) and other files' stay.
+    // Contents handed out piece by piece arrive whole and in order; a
+    // producer that fails part way leaves the old file and no temporary.
+    void producedPieces_writtenInOrder_orNotAtAll()
+    {
+        QTemporaryDir dir;
+        const QString p = dir.filePath(s("f.tvl"));
+        QVERIFY(writeBytes(p, QByteArray("old")));
+        const QByteArrayList pieces{QByteArray("first "), QByteArray(70000, 'm'), QByteArray(" last")};
+        qsizetype next = 0;
+        safeWriteFile(p, [&]() -> QByteArrayView { return next < pieces.size() ? pieces[next++] : QByteArrayView(); });
+        QCOMPARE(readBytes(p), pieces.join());
+
+        next = 0;
+        const auto failing = [&]() -> QByteArrayView {
+            if (next == 1)
+                throw EWriteError::standard();
+            return pieces[next++];
+        };
+        QVERIFY_THROWS_EXCEPTION(EWriteError, safeWriteFile(p, failing));
+        QCOMPARE(readBytes(p), pieces.join());
+        QCOMPARE(entriesOf(dir.path()), QStringList{s("f.tvl")});
+    }
+
+    // The item list writes through a chunk of 1 MiB: items longer than a
+    // chunk, and line ends split across two chunks, come out unchanged.
+    void itemListSave_acrossChunkBorders_data()
+    {
+        QTest::addColumn<QList<int>>("lengths");
+        constexpr int chunk = 1 << 20;
+        QTest::addRow("CR ends a chunk") << QList<int>{chunk - 1, 5};
+        QTest::addRow("line end fills a chunk, empty item next") << QList<int>{chunk - 2, 0, 7};
+        QTest::addRow("item of three chunks") << QList<int>{10, 3 * chunk + 17, 0};
+        QTest::addRow("exactly one chunk") << QList<int>{chunk - 2};
+    }
+
+    void itemListSave_acrossChunkBorders()
+    {
+        QFETCH(QList<int>, lengths);
+        QTemporaryDir dir;
+        const QString p = dir.filePath(s("f.tvl"));
+        ItemList list;
+        QByteArray expected;
+        for (qsizetype i = 0; i < lengths.size(); ++i) {
+            const QByteArray item(lengths[i], char('a' + i));
+            list.Add(item);
+            expected += item + "\r\n";
+        }
+        list.SaveToFile(p);
+        QCOMPARE(readBytes(p), expected);
+    }
+
     void killedSaveLeftovers_removedByNextSave()
     {
         QTemporaryDir dir;
