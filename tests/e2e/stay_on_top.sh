@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Stay on Top under a real window manager (jwm on the private display): the
+# window starts in the window manager's "above" layer, Ctrl+T takes it out,
+# a second Ctrl+T puts it back; the window keeps its place and title each
+# time. Checked through the window manager's view of the window
+# (_NET_WM_STATE_ABOVE). Every wait is bounded.
+set -u
+program=$1
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in xdotool xprop; do
+  command -v $tool >/dev/null || fail "$tool is not installed"
+done
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
+
+work=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+export HOME=$work/home
+export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
+
+title='Tavrolin - Editing \(untitled\)'
+
+# The id of the main window, waiting up to 15 s. Switching Stay on Top
+# re-creates the native window, so it is looked up again after each switch.
+main_window() {
+  local id
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ] && xprop -id "$id" WM_STATE 2>/dev/null | grep -q Normal; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+above() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { xprop -id "$1" _NET_WM_STATE >/dev/null 2>&1 && ! above "$1"; }
+
+wait_for() {
+  for _ in $(seq 1 50); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+switch_stay_on_top() {
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 || timeout 5 xdotool windowfocus --sync "$1"
+  sleep 0.3
+  timeout 5 xdotool key --clearmodifiers ctrl+t || fail "xdotool key ctrl+t"
+  sleep 0.8
+}
+
+position() { xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
+
+"$program" &
+pid=$!
+
+main=$(main_window) || fail "the main window did not appear"
+wait_for above "$main" || fail "the window does not start on top"
+start=$(position "$main")
+
+switch_stay_on_top "$main"
+main=$(main_window) || fail "the window is gone after Ctrl+T"
+wait_for not_above "$main" || fail "Ctrl+T did not take the window off the top"
+
+switch_stay_on_top "$main"
+main=$(main_window) || fail "the window is gone after the second Ctrl+T"
+wait_for above "$main" || fail "a second Ctrl+T did not put the window on top again"
+[ "$(position "$main")" = "$start" ] || fail "the window moved from $start to $(position "$main")"
+
+echo "stay on top: OK"
