@@ -50,6 +50,17 @@ class DocumentTest : public QObject
         m_view->calls.clear();
     }
 
+    // New, Open or Exit, by name (the rows of the question tables).
+    void runCommand(const QString &command)
+    {
+        if (command == u"new")
+            m_doc->New1Click();
+        else if (command == u"open")
+            m_doc->Open1Click();
+        else
+            m_doc->Exit();
+    }
+
 private slots:
     void init()
     {
@@ -266,12 +277,7 @@ private slots:
         makeUntitledModified();
         m_view->answers = {true};
         m_view->saveDialogAnswers = {std::nullopt};
-        if (command == u"new")
-            m_doc->New1Click();
-        else if (command == u"open")
-            m_doc->Open1Click();
-        else
-            m_doc->Exit();
+        runCommand(command);
         QCOMPARE(m_view->calls, (QStringList{s("ask Save (untitled)? | Warning"), s("save dialog")}));
         QCOMPARE(contents(m_doc->items()), QByteArrayList{"one"});
         QVERIFY(m_doc->Modified());
@@ -286,12 +292,7 @@ private slots:
         m_doc->New1Click();
         m_view->calls.clear();
         m_view->openDialogAnswers = {std::nullopt};
-        if (command == u"new")
-            m_doc->New1Click();
-        else if (command == u"open")
-            m_doc->Open1Click();
-        else
-            m_doc->Exit();
+        runCommand(command);
         QVERIFY(!m_view->calls.join(u'\n').contains(s("ask")));
     }
 

@@ -7,28 +7,8 @@
 set -u
 program=$1
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/program-env.sh"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
-[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
-
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-export HOME=$work/home
-export XDG_CONFIG_HOME=$work/config
-export XDG_DATA_HOME=$work/data
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-# libxkbcommon-x11 hands strndup a name that is not NUL-terminated within
-# its buffer; ASan's strict string checks flag that inside the library.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
 
 list=$work/list.tvl
 printf 'first\r\n' >"$list"

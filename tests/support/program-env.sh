@@ -1,0 +1,30 @@
+# Sourced by the scripts that run the built program on the current X
+# display. Gives them:
+#   fail MESSAGE    print "FAIL: MESSAGE" and exit 1
+#   $work           a fresh temporary folder, removed at exit
+#   $pid            set it to the program's process id: it is killed at exit
+#                   unless the script cleared it
+# and points HOME and the XDG folders into $work, so that the program never
+# touches the real home folder, with Qt on the X display (not offscreen).
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
+
+work=$(mktemp -d)
+pid=
+program_env_cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap program_env_cleanup EXIT
+
+export HOME=$work/home
+export XDG_CONFIG_HOME=$work/config
+export XDG_DATA_HOME=$work/data
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+# libxkbcommon-x11 hands strndup a name that is not NUL-terminated within
+# its buffer; ASan's strict string checks flag that inside the library.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-}:strict_string_checks=0"
