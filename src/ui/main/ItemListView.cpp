@@ -7,31 +7,26 @@
 #include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 #include <QStyle>
+
+#include <algorithm>
+#include <climits>
 
 namespace tavrolin {
 
 ItemListView::ItemListView(QWidget *parent)
-    : QTableView(parent)
+    : QAbstractItemView(parent)
     , m_delegate(new ItemDelegate(this))
 {
     setObjectName(QStringLiteral("ListView1"));
-    horizontalHeader()->setObjectName(QStringLiteral("ListView1HorizontalHeader"));
-    verticalHeader()->setObjectName(QStringLiteral("ListView1VerticalHeader"));
     viewport()->setObjectName(QStringLiteral("ListView1Viewport"));
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    // The header's own minimum would make a narrow column wider than its text.
-    horizontalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setMinimumSectionSize(1);
-    setShowGrid(false);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
+    // The column always fits the widest text: nothing to elide.
+    setTextElideMode(Qt::ElideNone);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -53,9 +48,12 @@ void ItemListView::setModel(QAbstractItemModel *model)
 {
     delete m_tracker;
     m_tracker = nullptr;
-    QTableView::setModel(model);
-    if (!model)
+    QAbstractItemView::setModel(model);
+    if (!model) {
+        updateGeometries();
+        viewport()->update();
         return;
+    }
     m_tracker = new ColumnWidthTracker(model, font(), this);
     m_tracker->setObjectName(QStringLiteral("ListView1WidthTracker"));
     connect(m_tracker, &ColumnWidthTracker::maxWidthChanged, this, &ItemListView::fitColumn);
@@ -67,6 +65,8 @@ void ItemListView::setModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::rowsInserted, this, &ItemListView::endReorder);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::endReorder);
     connect(model, &QAbstractItemModel::rowsMoved, this, &ItemListView::endReorder);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::rowsChanged);
+    connect(model, &QAbstractItemModel::rowsMoved, this, &ItemListView::rowsChanged);
     fitColumn();
 }
 
@@ -153,7 +153,7 @@ int ItemListView::fittedColumnWidth() const
 
 void ItemListView::changeEvent(QEvent *event)
 {
-    QTableView::changeEvent(event);
+    QAbstractItemView::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
         fitRowHeight();
         if (m_tracker)
@@ -176,7 +176,7 @@ void ItemListView::mousePressEvent(QMouseEvent *event)
     // A click on the empty part of the list ends the selection.
     if (!onItem && selectionModel())
         selectionModel()->clearSelection();
-    QTableView::mousePressEvent(event);
+    QAbstractItemView::mousePressEvent(event);
     m_dragArmed = onItem && event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
     m_pressPos = event->position().toPoint();
 }
@@ -184,7 +184,7 @@ void ItemListView::mousePressEvent(QMouseEvent *event)
 void ItemListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     m_dragArmed = false;
-    QTableView::mouseDoubleClickEvent(event);
+    QAbstractItemView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit listDoubleClicked();
 }
@@ -201,12 +201,12 @@ void ItemListView::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     if (!m_dragArmed) {
-        QTableView::mouseMoveEvent(event);
+        QAbstractItemView::mouseMoveEvent(event);
         return;
     }
     if (!event->buttons().testFlag(Qt::LeftButton)) {
         m_dragArmed = false;
-        QTableView::mouseMoveEvent(event);
+        QAbstractItemView::mouseMoveEvent(event);
         return;
     }
     // Held on an item: the selection stays on it rather than follow the
@@ -230,7 +230,7 @@ void ItemListView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_reordering) {
         m_dragArmed = false;
-        QTableView::mouseReleaseEvent(event);
+        QAbstractItemView::mouseReleaseEvent(event);
         return;
     }
     event->accept();
@@ -249,7 +249,7 @@ void ItemListView::mouseReleaseEvent(QMouseEvent *event)
 void ItemListView::keyPressEvent(QKeyEvent *event)
 {
     if (!m_reordering) {
-        QTableView::keyPressEvent(event);
+        QAbstractItemView::keyPressEvent(event);
         return;
     }
     // Keys do not move the focused item during the drag; Esc cancels it.
@@ -261,14 +261,14 @@ void ItemListView::keyPressEvent(QKeyEvent *event)
 void ItemListView::focusOutEvent(QFocusEvent *event)
 {
     endReorder();
-    QTableView::focusOutEvent(event);
+    QAbstractItemView::focusOutEvent(event);
 }
 
 void ItemListView::hideEvent(QHideEvent *event)
 {
     endReorder();
     m_dragArmed = false;
-    QTableView::hideEvent(event);
+    QAbstractItemView::hideEvent(event);
 }
 
 bool ItemListView::reorderOver(const QPoint &viewportPos)
@@ -299,14 +299,303 @@ void ItemListView::endReorder()
 
 void ItemListView::fitRowHeight()
 {
-    const int height = fontMetrics().height() + 2;
-    verticalHeader()->setDefaultSectionSize(height);
+    m_rowHeight = std::max(fontMetrics().height() + 2, 1);
+    updateGeometries();
+    viewport()->update();
 }
 
 void ItemListView::fitColumn()
 {
-    if (model())
-        setColumnWidth(0, fittedColumnWidth());
+    if (!model())
+        return;
+    const int width = fittedColumnWidth();
+    if (width == m_columnWidth)
+        return;
+    m_columnWidth = width;
+    updateGeometries();
+    viewport()->update();
+}
+
+int ItemListView::columnWidth(int column) const
+{
+    return model() && column == 0 ? m_columnWidth : 0;
+}
+
+int ItemListView::rowCount() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int ItemListView::rowsPerPage() const
+{
+    return std::max(viewport()->height() / m_rowHeight, 1);
+}
+
+int ItemListView::rowAtContentY(qint64 y) const
+{
+    if (y < 0)
+        return -1;
+    const qint64 row = y / m_rowHeight;
+    return row < rowCount() ? int(row) : -1;
+}
+
+void ItemListView::rowsChanged()
+{
+    updateGeometries();
+    viewport()->update();
+}
+
+// --- geometry -----------------------------------------------------------------
+
+QRect ItemListView::visualRect(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.model() != model() || index.column() != 0 || index.parent() != rootIndex())
+        return {};
+    const qint64 top = qint64(index.row()) * m_rowHeight - verticalOffset();
+    return QRect(-horizontalOffset(), int(std::clamp<qint64>(top, INT_MIN / 2, INT_MAX / 2)), m_columnWidth,
+                 m_rowHeight);
+}
+
+QModelIndex ItemListView::indexAt(const QPoint &point) const
+{
+    const int x = point.x() + horizontalOffset();
+    if (x < 0 || x >= m_columnWidth)
+        return {};
+    const int row = rowAtContentY(qint64(point.y()) + verticalOffset());
+    return row < 0 ? QModelIndex() : model()->index(row, 0, rootIndex());
+}
+
+int ItemListView::horizontalOffset() const
+{
+    return horizontalScrollBar()->value();
+}
+
+int ItemListView::verticalOffset() const
+{
+    const int value = verticalScrollBar()->value();
+    return verticalScrollMode() == ScrollPerItem ? value * m_rowHeight : value;
+}
+
+bool ItemListView::isIndexHidden(const QModelIndex &) const
+{
+    return false;
+}
+
+void ItemListView::updateGeometries()
+{
+    const int rows = rowCount();
+    const qint64 contentHeight = qint64(rows) * m_rowHeight;
+    QSize size = viewport()->size();
+    // Where everything fits without scroll bars, they go.
+    const QSize most = maximumViewportSize();
+    if (most.width() >= m_columnWidth && most.height() >= contentHeight)
+        size = most;
+
+    QScrollBar *horizontal = horizontalScrollBar();
+    horizontal->setPageStep(size.width());
+    horizontal->setRange(0, std::max(m_columnWidth - size.width(), 0));
+    horizontal->setSingleStep(std::max(size.width() / 2, 2));
+
+    const int perPage = std::clamp(size.height() / m_rowHeight, 1, std::max(rows, 1));
+    QScrollBar *vertical = verticalScrollBar();
+    if (verticalScrollMode() == ScrollPerItem) {
+        vertical->setRange(0, std::max(rows - perPage, 0));
+        vertical->setPageStep(perPage);
+        vertical->setSingleStep(1);
+    } else {
+        vertical->setPageStep(size.height());
+        vertical->setRange(0, int(std::clamp<qint64>(contentHeight - size.height(), 0, INT_MAX)));
+        vertical->setSingleStep(std::max(size.height() / (perPage + 1), 2));
+    }
+    QAbstractItemView::updateGeometries();
+}
+
+void ItemListView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (!index.isValid() || index.model() != model() || index.parent() != rootIndex())
+        return;
+    // The column starts at 0: showing an item shows its start.
+    horizontalScrollBar()->setValue(0);
+    const int row = index.row();
+    QScrollBar *vertical = verticalScrollBar();
+    if (verticalScrollMode() == ScrollPerItem) {
+        const int perPage = rowsPerPage();
+        int top = vertical->value();
+        switch (hint) {
+        case EnsureVisible:
+            if (row < top)
+                top = row;
+            else if (row >= top + perPage)
+                top = row - perPage + 1;
+            break;
+        case PositionAtTop:
+            top = row;
+            break;
+        case PositionAtBottom:
+            top = row - perPage + 1;
+            break;
+        case PositionAtCenter:
+            top = row - (perPage - 1) / 2;
+            break;
+        }
+        vertical->setValue(top);
+    } else {
+        const qint64 y = qint64(row) * m_rowHeight;
+        const int height = viewport()->height();
+        qint64 top = vertical->value();
+        switch (hint) {
+        case EnsureVisible:
+            if (y < top)
+                top = y;
+            else if (y + m_rowHeight > top + height)
+                top = y + m_rowHeight - height;
+            break;
+        case PositionAtTop:
+            top = y;
+            break;
+        case PositionAtBottom:
+            top = y + m_rowHeight - height;
+            break;
+        case PositionAtCenter:
+            top = y - (height - m_rowHeight) / 2;
+            break;
+        }
+        vertical->setValue(int(std::clamp<qint64>(top, 0, INT_MAX)));
+    }
+    update(index);
+}
+
+void ItemListView::scrollContentsBy(int dx, int dy)
+{
+    if (verticalScrollMode() == ScrollPerItem)
+        dy = int(std::clamp<qint64>(qint64(dy) * m_rowHeight, INT_MIN / 2, INT_MAX / 2));
+    viewport()->scroll(dx, dy);
+}
+
+QModelIndex ItemListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    const int rows = rowCount();
+    if (rows == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    // Without a current item any key starts at the first one.
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    int row = current.row();
+    switch (cursorAction) {
+    case MoveUp:
+    case MovePrevious:
+        --row;
+        break;
+    case MoveDown:
+    case MoveNext:
+        ++row;
+        break;
+    case MovePageUp:
+        row -= rowsPerPage();
+        break;
+    case MovePageDown:
+        row += rowsPerPage();
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = rows - 1;
+        break;
+    case MoveLeft:
+    case MoveRight:
+        break;
+    }
+    return model()->index(std::clamp(row, 0, rows - 1), 0, rootIndex());
+}
+
+void ItemListView::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    if (!selectionModel())
+        return;
+    const QRect area = rect.normalized();
+    const QModelIndex first = indexAt(area.topLeft());
+    const QModelIndex last = indexAt(area.bottomRight());
+    if (!first.isValid() || !last.isValid())
+        return;
+    selectionModel()->select(QItemSelection(first, last), command);
+}
+
+QRegion ItemListView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region;
+    const QRect shown = viewport()->rect();
+    for (const QItemSelectionRange &range : selection) {
+        if (!range.isValid() || range.parent() != rootIndex() || range.left() > 0)
+            continue;
+        const QRect top = visualRect(model()->index(range.top(), 0, rootIndex()));
+        const QRect bottom = visualRect(model()->index(range.bottom(), 0, rootIndex()));
+        region += top.united(bottom).intersected(shown);
+    }
+    return region;
+}
+
+void ItemListView::initViewItemOption(QStyleOptionViewItem *option) const
+{
+    QAbstractItemView::initViewItemOption(option);
+    option->showDecorationSelected = true;
+}
+
+// --- model changes ------------------------------------------------------------
+
+void ItemListView::rowsInserted(const QModelIndex &parent, int first, int last)
+{
+    QAbstractItemView::rowsInserted(parent, first, last);
+    if (parent == rootIndex())
+        rowsChanged();
+}
+
+void ItemListView::reset()
+{
+    QAbstractItemView::reset();
+    rowsChanged();
+}
+
+// --- painting -------------------------------------------------------------------
+
+void ItemListView::paintEvent(QPaintEvent *event)
+{
+    const int rows = rowCount();
+    if (rows == 0 || m_columnWidth <= 0)
+        return;
+    QPainter painter(viewport());
+    const QRect area = event->rect().intersected(viewport()->rect());
+    const qint64 offset = verticalOffset();
+    const int firstRow = rowAtContentY(offset + area.top());
+    if (firstRow < 0)
+        return;
+    const int lastRow = int(std::min<qint64>((offset + area.bottom()) / m_rowHeight, rows - 1));
+
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QModelIndex current = currentIndex();
+    const bool focused = (hasFocus() || viewport()->hasFocus()) && current.isValid();
+    QItemSelectionModel *selection = selectionModel();
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const QModelIndex index = model()->index(row, 0, rootIndex());
+        QStyleOptionViewItem option(base);
+        option.rect = visualRect(index);
+        if (selection && selection->isSelected(index))
+            option.state |= QStyle::State_Selected;
+        if (option.state & QStyle::State_Enabled) {
+            if (!(model()->flags(index) & Qt::ItemIsEnabled)) {
+                option.state &= ~QStyle::State_Enabled;
+                option.palette.setCurrentColorGroup(QPalette::Disabled);
+            } else {
+                option.palette.setCurrentColorGroup(QPalette::Normal);
+            }
+        }
+        if (focused && index == current)
+            option.state |= QStyle::State_HasFocus;
+        style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
+        itemDelegateForIndex(index)->paint(&painter, option, index);
+    }
 }
 
 } // namespace tavrolin

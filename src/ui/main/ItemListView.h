@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTableView>
+#include <QAbstractItemView>
 
 namespace tavrolin {
 
@@ -9,9 +9,13 @@ class ItemDelegate;
 
 // The list control: one column without headers, fixed row height, at most
 // one selected item, no grid. The column is exactly as wide as the widest
-// item text in the current font. In-place editing is possible only while
-// the view is editable (edit mode); a confirmed edit is reported through
-// `edited`, not written into the model.
+// item text in the current font. All rows have the same height, so a row's
+// place is its number times that height: the view keeps no state per row
+// and an edit costs the same however long the list is. Up, Down, Page Up,
+// Page Down, Home and End move the focused item (and the selection with
+// it). In-place editing is possible only while the view is editable (edit
+// mode); a confirmed edit is reported through `edited`, not written into the
+// model.
 //
 // Dragging: a press of the left button on an item selects and focuses it;
 // once the pointer has moved past QApplication::startDragDistance() with
@@ -23,7 +27,7 @@ class ItemDelegate;
 // highlight stays, and outside the list it goes. Releasing where the drop
 // is allowed emits `dragDrop`; releasing elsewhere or Esc ends the drag
 // without one. The highlight is removed when the drag ends.
-class ItemListView : public QTableView
+class ItemListView : public QAbstractItemView
 {
     Q_OBJECT
 
@@ -60,6 +64,15 @@ public:
     // The width the column gets: the widest text plus the item margins.
     int fittedColumnWidth() const;
     const ColumnWidthTracker *widthTracker() const { return m_tracker; }
+    // The width the column has now (0 without a model or for other columns).
+    int columnWidth(int column) const;
+    // The height of every row.
+    int rowHeight() const { return m_rowHeight; }
+
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void reset() override;
 
 signals:
     void edited(int row, const QString &text);
@@ -72,7 +85,20 @@ signals:
     // Reorder drag released where the drop was allowed.
     void dragDrop(const QPoint &viewportPos);
 
+protected slots:
+    void rowsInserted(const QModelIndex &parent, int first, int last) override;
+    void updateGeometries() override;
+
 protected:
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override;
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex &index) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
+    void initViewItemOption(QStyleOptionViewItem *option) const override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -85,11 +111,20 @@ protected:
 private:
     void fitRowHeight();
     void fitColumn();
+    // The rows changed in number or order: new scroll ranges, a repaint.
+    void rowsChanged();
+    int rowCount() const;
+    // Rows that fit whole in the viewport, at least 1.
+    int rowsPerPage() const;
+    // The row at a content y, or -1.
+    int rowAtContentY(qint64 y) const;
     bool reorderOver(const QPoint &viewportPos);
     void endReorder();
 
     ItemDelegate *m_delegate;
     ColumnWidthTracker *m_tracker = nullptr;
+    int m_rowHeight = 1;
+    int m_columnWidth = 0;
     bool m_editable = false;
     int m_dropTargetRow = -1;
     // A left-button press on an item that may become a drag.

@@ -1,0 +1,199 @@
+#include "document/ItemList.h"
+#include "document/ItemListModel.h"
+#include "ui/main/ItemListView.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace tavrolin;
+
+// The list view places rows by arithmetic alone; these check that the
+// places, hits, scrolling and key moves agree with each other at any length
+// of list, and stay right through the model's changes.
+class TestItemListView : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Fixture
+    {
+        ItemList items;
+        std::unique_ptr<ItemListModel> model;
+        ItemListView view;
+
+        explicit Fixture(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                items.Add(QByteArray::number(i));
+            model = std::make_unique<ItemListModel>(items);
+            view.setModel(model.get());
+            // Wider than the column, so that there is an empty part to its right.
+            view.resize(view.columnWidth(0) + 200, 20 * view.rowHeight());
+            view.show();
+        }
+        ~Fixture() { view.setModel(nullptr); }
+
+        int perPage() const { return view.viewport()->height() / view.rowHeight(); }
+        QModelIndex index(int row) const { return model->index(row, 0); }
+        // The row whole in height and its start in view (the row may be
+        // wider than the viewport).
+        bool shown(int row) const
+        {
+            const QRect rect = view.visualRect(index(row));
+            return rect.top() >= 0 && rect.bottom() < view.viewport()->height() && rect.left() == 0
+                && rect.right() >= 0;
+        }
+    };
+
+private slots:
+    void scrollTo_placesRowAndHitsAgree_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("hint");
+        // A million rows: places past what 16-bit or per-row bookkeeping holds.
+        QTest::addRow("1000000 items, last row, ensure")
+            << 1000000 << 999999 << int(QAbstractItemView::EnsureVisible);
+        QTest::addRow("1000000 items, middle row, center")
+            << 1000000 << 500000 << int(QAbstractItemView::PositionAtCenter);
+        for (int count : {1, 1000}) {
+            for (int row : {0, count / 2, count - 1}) {
+                for (auto [name, hint] : {std::pair{"ensure", QAbstractItemView::EnsureVisible},
+                                          std::pair{"top", QAbstractItemView::PositionAtTop},
+                                          std::pair{"center", QAbstractItemView::PositionAtCenter},
+                                          std::pair{"bottom", QAbstractItemView::PositionAtBottom}}) {
+                    QTest::addRow("%d items, row %d, %s", count, row, name) << count << row << int(hint);
+                }
+            }
+        }
+    }
+
+    void scrollTo_placesRowAndHitsAgree()
+    {
+        QFETCH(int, count);
+        QFETCH(int, row);
+        QFETCH(int, hint);
+        Fixture f(count);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        // Enough range to bring the last row to the bottom, and no more.
+        QCOMPARE(f.view.verticalScrollBar()->maximum(), std::max(count - f.perPage(), 0));
+
+        f.view.scrollTo(f.index(row), QAbstractItemView::ScrollHint(hint));
+        const QRect rect = f.view.visualRect(f.index(row));
+        QVERIFY2(f.shown(row), qPrintable(QStringLiteral("row %1 at y %2").arg(row).arg(rect.y())));
+        QCOMPARE(rect.height(), f.view.rowHeight());
+        QCOMPARE(rect.width(), f.view.columnWidth(0));
+        if (hint == QAbstractItemView::PositionAtTop && row + f.perPage() <= count)
+            QCOMPARE(rect.top(), 0);
+
+        QCOMPARE(f.view.indexAt(rect.center()), f.index(row));
+        QCOMPARE(f.view.itemAt(rect.topLeft()), row);
+        QCOMPARE(f.view.itemAt(rect.bottomRight()), row);
+        QCOMPARE(f.view.itemAt(rect.bottomLeft() + QPoint(0, 1)), row + 1 < count ? row + 1 : -1);
+        QCOMPARE(f.view.itemAt(rect.topLeft() - QPoint(0, 1)), row - 1);
+        // Right of the column is the empty part of the list.
+        QCOMPARE(f.view.itemAt(QPoint(rect.right() + 1, rect.center().y())), -1);
+
+        // A click selects the row under the pointer, the painted one.
+        QTest::mouseClick(f.view.viewport(), Qt::LeftButton, {}, rect.center());
+        QCOMPARE(f.view.selectedRow(), row);
+        QCOMPARE(f.view.focusedRow(), row);
+    }
+
+    void keys_moveFocusAndSelection_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("key");
+        // The expected row: base + pages * rows per page, kept in the list.
+        QTest::addColumn<int>("base");
+        QTest::addColumn<int>("pages");
+        QTest::addRow("Down") << 5 << int(Qt::Key_Down) << 6 << 0;
+        QTest::addRow("Up") << 5 << int(Qt::Key_Up) << 4 << 0;
+        QTest::addRow("Up at the first") << 0 << int(Qt::Key_Up) << 0 << 0;
+        QTest::addRow("Down at the last") << 999 << int(Qt::Key_Down) << 999 << 0;
+        QTest::addRow("Home") << 500 << int(Qt::Key_Home) << 0 << 0;
+        QTest::addRow("End") << 500 << int(Qt::Key_End) << 999 << 0;
+        QTest::addRow("PageDown") << 10 << int(Qt::Key_PageDown) << 10 << 1;
+        QTest::addRow("PageUp") << 500 << int(Qt::Key_PageUp) << 500 << -1;
+        QTest::addRow("PageDown near the end") << 995 << int(Qt::Key_PageDown) << 999 << 0;
+        QTest::addRow("PageUp near the start") << 3 << int(Qt::Key_PageUp) << 0 << 0;
+    }
+
+    void keys_moveFocusAndSelection()
+    {
+        QFETCH(int, start);
+        QFETCH(int, key);
+        QFETCH(int, base);
+        QFETCH(int, pages);
+        Fixture f(1000);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.setCurrentIndex(f.index(start));
+        f.view.selectRow(start);
+        QTest::keyClick(&f.view, Qt::Key(key));
+        const int expected = std::clamp(base + pages * f.perPage(), 0, 999);
+        QCOMPARE(f.view.focusedRow(), expected);
+        QCOMPARE(f.view.selectedRow(), expected);
+        QVERIFY(f.shown(expected));
+    }
+
+    // Every kind of change keeps the scroll range, the places and the
+    // painting right; the view keeps nothing per row that could go stale.
+    void modelChanges_keepGeometry()
+    {
+        Fixture f(300);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        const auto check = [&](const char *step) {
+            const int count = f.items.Count();
+            QVERIFY2(f.view.verticalScrollBar()->maximum() == std::max(count - f.perPage(), 0), step);
+            f.view.viewport()->grab(); // paints whatever rows are left
+            if (count == 0) {
+                QVERIFY2(!f.view.indexAt(QPoint(1, 1)).isValid(), step);
+                return;
+            }
+            f.view.scrollTo(f.index(count - 1));
+            QVERIFY2(f.shown(count - 1), step);
+            QVERIFY2(f.view.itemAt(f.view.visualRect(f.index(count - 1)).center()) == count - 1, step);
+        };
+        f.view.scrollTo(f.index(299));
+        f.items.Insert(0, QByteArrayLiteral("new first"));
+        check("insert");
+        f.items.Delete(f.items.Count() - 1);
+        f.items.Delete(0);
+        check("delete");
+        f.items.Move(0, f.items.Count() - 1);
+        check("move");
+        f.items.Set(5, QByteArrayLiteral("a much longer text than any other item in the list"));
+        check("edit");
+        QCOMPARE(f.view.columnWidth(0), f.view.fittedColumnWidth());
+        while (f.items.Count() > 3)
+            f.items.Delete(f.items.Count() - 1);
+        check("delete to a short list");
+        QCOMPARE(f.view.verticalScrollBar()->value(), 0);
+        f.items.Clear();
+        check("clear");
+    }
+
+    // The selected row is painted selected, the others not.
+    void paint_selectedRowHighlighted()
+    {
+        Fixture f(10);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.selectRow(2);
+        const QImage image = f.view.viewport()->grab().toImage();
+        const auto pixelAt = [&](int row) {
+            const QRect rect = f.view.visualRect(f.index(row));
+            // The far end of the row: past its text.
+            return image.pixelColor(image.width() * (rect.right() - 1) / f.view.viewport()->width(),
+                                    image.height() * rect.center().y() / f.view.viewport()->height());
+        };
+        QVERIFY(pixelAt(2) != pixelAt(1));
+        QCOMPARE(pixelAt(1), pixelAt(3));
+    }
+};
+
+QTEST_MAIN(TestItemListView)
+#include "tst_itemlistview.moc"
