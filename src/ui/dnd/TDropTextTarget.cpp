@@ -101,7 +101,6 @@ QPoint TDropTextTarget::windowPoint(QObject *receiver, const QDropEvent *event) 
 
 void TDropTextTarget::answer(QDropEvent *event, Qt::DropAction effect)
 {
-    m_lastEffect = effect;
     if (effect == Qt::IgnoreAction) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -140,8 +139,7 @@ bool TDropTextTarget::enter(QObject *receiver, QDropEvent *event)
     // no effect remains: Qt gives the moves, the drop and the leave only to
     // the widget that took the enter. The moves then refuse the drag, which
     // is what the source shows (the no-drop pointer) and acts on.
-    m_lastEffect = chooseDropEffect(event->possibleActions(), m_dragtypes, keys);
-    event->setDropAction(m_lastEffect);
+    event->setDropAction(chooseDropEffect(event->possibleActions(), m_dragtypes, keys));
     event->accept();
     return true;
 }
@@ -151,8 +149,7 @@ bool TDropTextTarget::move(QObject *receiver, QDropEvent *event)
     if (!m_window || !isOurs(event))
         return false;
     if (!m_inside) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
+        answer(event, Qt::IgnoreAction);
         return true;
     }
     m_receiver = receiver;
@@ -168,8 +165,7 @@ bool TDropTextTarget::drop(QObject *receiver, QDropEvent *event)
     if (!m_window || !isOurs(event))
         return false;
     if (!m_inside) {
-        event->setDropAction(Qt::IgnoreAction);
-        event->ignore();
+        answer(event, Qt::IgnoreAction);
         return true;
     }
     m_inside = false;

@@ -108,7 +108,6 @@ private:
     bool m_leavePending = false;
     // The receiver whose drag is in progress, and the last effect given.
     QPointer<QObject> m_receiver;
-    Qt::DropAction m_lastEffect = Qt::IgnoreAction;
 };
 
 } // namespace tavrolin
