@@ -1,6 +1,6 @@
 // The reference for the start-up figure: the least a Qt Widgets program
 // with a main window and a menu bar does before it is shown and idle.
-#include "ui/main/IdleProbe.h"
+#include "app/IdleProbe.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -16,9 +16,9 @@
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/main/ItemListView.h"
+#include "ui/list/ItemListView.h"
 #include "ui/main/TForm1.h"
-#include "ui/main/TavrolinApplication.h"
+#include "app/TavrolinApplication.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -98,7 +98,7 @@ int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed)
 std::unique_ptr<TForm1> emptyWindow()
 {
     auto window = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
-    window->setLastFileKeep(false);
+    window->settings().setLastFileKeep(false);
     return window;
 }
 

@@ -7,12 +7,18 @@
 #     [LABELS <labels...>]
 #     [ENVIRONMENT <VAR=value...>])
 #
+# Naming: a QtTest program tests/<area>/<Subject>Test.cpp is the CTest test
+# <area>_<Subject>, with '/' in <area> written '_' (tests/ui/main/TForm1Test.cpp
+# is ui_main_TForm1); a script tests/<area>/<name>.sh is <area>_<name>.
+# tavrolin_add_qtest checks its name against its first source file.
+#
 # Every test runs with HOME and the XDG folders pointed into the build tree,
 # so that nothing ever touches the real home folder, and on the offscreen
 # platform unless it asks for Xvfb. Tests that use those folders should still
 # point them at a QTemporaryDir of their own.
 function(tavrolin_add_qtest name)
   cmake_parse_arguments(T "XVFB;WM" "TIMEOUT" "SOURCES;LIBRARIES;LABELS;ENVIRONMENT" ${ARGN})
+  tavrolin_check_test_name(${name} ${T_SOURCES})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBRARIES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
@@ -57,6 +63,19 @@ function(tavrolin_add_script_test name)
   endif()
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+endfunction()
+
+function(tavrolin_check_test_name name first_source)
+  file(RELATIVE_PATH area ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" area "${area}")
+  get_filename_component(stem ${first_source} NAME)
+  if(NOT stem MATCHES "^([A-Za-z0-9]+)Test\\.cpp$")
+    message(FATAL_ERROR "test ${name}: its first source, ${first_source}, is not named <Subject>Test.cpp")
+  endif()
+  set(expected ${area}_${CMAKE_MATCH_1})
+  if(NOT name STREQUAL expected)
+    message(FATAL_ERROR "test ${name} should be named ${expected} after its source ${first_source}")
   endif()
 endfunction()
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+  g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev clang-format
   # run-time look and a usable font on a bare machine
   fonts-dejavu-core qt6-gtk-platformtheme
   # desktop integration (mime types, .desktop database, templates folder)

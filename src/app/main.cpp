@@ -1,6 +1,6 @@
-#include "ui/main/IdleProbe.h"
+#include "app/IdleProbe.h"
+#include "app/TavrolinApplication.h"
 #include "ui/main/TForm1.h"
-#include "ui/main/TavrolinApplication.h"
 
 int main(int argc, char **argv)
 {

@@ -7,10 +7,10 @@
 #include "document/Document.h"
 #include "platform/Errors.h"
 
-#include "../document/FakeDocumentView.h"
-#include "../document/FileBytes.h"
-#include "../document/ImmutableFlag.h"
-#include "../document/MountGuard.h"
+#include "FakeDocumentView.h"
+#include "FileBytes.h"
+#include "ImmutableFlag.h"
+#include "MountGuard.h"
 
 #include <QProcess>
 #include <QRandomGenerator>

@@ -3,7 +3,7 @@
 // or the error it should, and the program neither hangs nor crashes, then
 // ends normally.
 
-#include "../document/FileBytes.h"
+#include "FileBytes.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -13,7 +13,7 @@
 
 #include "ui/common/MessageBoxes.h"
 #include "ui/main/TForm1.h"
-#include "ui/main/TavrolinApplication.h"
+#include "app/TavrolinApplication.h"
 
 #include <QTimer>
 

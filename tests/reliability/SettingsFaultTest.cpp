@@ -4,7 +4,7 @@
 
 #include "settings/RegFile.h"
 
-#include "../document/FileBytes.h"
+#include "FileBytes.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

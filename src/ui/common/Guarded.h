@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "ui/common/MessageBoxes.h"
 
+#include <QObject>
 #include <QString>
 
 #include <exception>
@@ -27,6 +28,18 @@ bool guarded(Handler &&handler) noexcept
         showStandardError(QString::fromLocal8Bit(error.what()));
     }
     return false;
+}
+
+// Connects `signal` of `sender` to `handler` through the error boundary:
+// the handler runs inside guarded(), with the signal's arguments.
+template<typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectGuarded(const Sender *sender, Signal signal, const QObject *context,
+                                       Handler handler,
+                                       Qt::ConnectionType type = Qt::AutoConnection)
+{
+    return QObject::connect(
+        sender, signal, context,
+        [handler](auto &&...arguments) { guarded([&] { handler(arguments...); }); }, type);
 }
 
 } // namespace tavrolin

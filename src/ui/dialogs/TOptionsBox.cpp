@@ -18,11 +18,13 @@ const char modalResultProperty[] = "modalResult";
 
 } // namespace
 
-TOptionsBox::TOptionsBox(OptionsHost &host, QWidget *owner)
+TOptionsBox::TOptionsBox(SettingsWindow &settings, std::function<void()> openHelpPage,
+                         QWidget *owner)
     : QDialog(owner,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
-    , m_host(host)
+    , m_settings(settings)
+    , m_openHelpPage(std::move(openHelpPage))
 {
     setObjectName(QStringLiteral("OptionsBox"));
     setWindowTitle(QStringLiteral("Tavrolin Options"));
@@ -91,8 +93,8 @@ void TOptionsBox::showEvent(QShowEvent *event)
 
 void TOptionsBox::FormActivate()
 {
-    RadioGroup1->setItemIndex(m_host.PosKeep() ? 0 : 1);
-    RadioGroup2->setItemIndex(m_host.FontKeep() ? 0 : 1);
+    RadioGroup1->setItemIndex(m_settings.PosKeep() ? 0 : 1);
+    RadioGroup2->setItemIndex(m_settings.FontKeep() ? 0 : 1);
     RadioGroup3->setItemIndex(HasNewMenuEntry() ? 0 : 1);
 }
 
@@ -101,13 +103,13 @@ void TOptionsBox::ButtonClick(QPushButton *sender)
     if (sender == ButtonOK)
         ApplyOptions();
     else if (sender == ButtonHelp)
-        m_host.openHelpPage();
+        m_openHelpPage();
 }
 
 void TOptionsBox::ApplyOptions()
 {
-    m_host.setPosKeep(RadioGroup1->ItemIndex() == 0);
-    m_host.setFontKeep(RadioGroup2->ItemIndex() == 0);
+    m_settings.setPosKeep(RadioGroup1->ItemIndex() == 0);
+    m_settings.setFontKeep(RadioGroup2->ItemIndex() == 0);
     SetNewMenuEntry(RadioGroup3->ItemIndex() == 0);
 }
 
@@ -116,11 +118,11 @@ void TOptionsBox::reject()
     done(mrCancel);
 }
 
-void ShowOptions(OptionsHost &host)
+void ShowOptions(SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner)
 {
     // Owned by the main window; should the owner go first, the pointer
     // clears and nothing is freed twice.
-    QPointer<TOptionsBox> box = new TOptionsBox(host, host.ownerWindow());
+    QPointer<TOptionsBox> box = new TOptionsBox(settings, std::move(openHelpPage), owner);
     box->exec();
     delete box.data();
 }

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ui/dialogs/OptionsHost.h"
+#include "settings/SettingsWindow.h"
 
 #include <QDialog>
+
+#include <functional>
 
 class QPushButton;
 
@@ -20,7 +22,9 @@ class TOptionsBox : public QDialog
     Q_OBJECT
 
 public:
-    TOptionsBox(OptionsHost &host, QWidget *owner);
+    // Shows and sets the flags of `settings`; `openHelpPage` is the help
+    // command that the Help button runs.
+    TOptionsBox(SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner);
 
     // Shows the current choices; runs when the dialog is first shown.
     void FormActivate();
@@ -48,12 +52,13 @@ private:
     QPushButton *addButton(const QString &name, const QString &caption, int left, int top,
                            int modalResult);
 
-    OptionsHost &m_host;
+    SettingsWindow &m_settings;
+    std::function<void()> m_openHelpPage;
     bool m_activated = false;
 };
 
-// View > Options: shows the dialog modally over the host's window and
-// frees it when it closes.
-void ShowOptions(OptionsHost &host);
+// View > Options: shows the dialog modally over `owner` and frees it when
+// it closes.
+void ShowOptions(SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner);
 
 } // namespace tavrolin

@@ -5,16 +5,13 @@
 #include "settings/Settings.h"
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/dnd/TDropTextSource.h"
-#include "ui/dnd/TDropTextTarget.h"
-#include "ui/main/ItemListView.h"
-#include "ui/main/MainWindowHooks.h"
-#include "ui/main/MenuKeyFilter.h"
-
-#ifdef TAVROLIN_HAVE_DIALOGS
 #include "ui/dialogs/TOptionsBox.h"
 #include "ui/dialogs/TmvAboutBox.h"
-#endif
+#include "ui/dnd/TDropTextSource.h"
+#include "ui/dnd/TDropTextTarget.h"
+#include "ui/list/ItemListView.h"
+#include "ui/main/MainWindowHooks.h"
+#include "ui/main/MenuKeyFilter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -27,9 +24,6 @@
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QUrl>
-
-#include <algorithm>
-#include <cmath>
 
 namespace tavrolin {
 namespace {
@@ -54,28 +48,18 @@ QStringList fileFilters()
 TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_document(*this)
+    , m_model(new ItemListModel(m_document.items(), this))
+    , ListView1(new ItemListView(this))
+    , m_settings(*this, *ListView1, m_document)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Tavrolin"));
     setFont(designedFont());
 
-    m_model = new ItemListModel(m_document.items(), this);
     m_model->setObjectName(QStringLiteral("ItemListModel"));
-    ListView1 = new ItemListView(this);
     ListView1->setModel(m_model);
     setCentralWidget(ListView1);
-    connect(ListView1, &ItemListView::edited, this, [this](int row, const QString &text) {
-        guarded([&] { m_document.ListView1Edited(row, text); });
-    });
-    connect(ListView1, &ItemListView::listDoubleClicked, this,
-            [this] { guarded([this] { ListView1DblClick(); }); });
-    connect(ListView1, &ItemListView::itemDragStarted, this,
-            [this] { guarded([this] { ListView1StartDrag(); }); });
-    connect(ListView1, &ItemListView::dragOver, this, [this](const QPoint &pos, bool *accept) {
-        guarded([&] { ListView1DragOver(pos.x(), pos.y(), *accept); });
-    });
-    connect(ListView1, &ItemListView::dragDrop, this,
-            [this](const QPoint &) { guarded([this] { ListView1DragDrop(); }); });
+    connectList();
 
     DropTextSource1 = new TDropTextSource(this);
     DropTextSource1->setObjectName(QStringLiteral("DropTextSource1"));
@@ -83,22 +67,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     DropTextTarget1 = new TDropTextTarget(this);
     DropTextTarget1->setObjectName(QStringLiteral("DropTextTarget1"));
     DropTextTarget1->setDragtypes(DragType::Copy);
-    // Direct connections: each handler runs before the effect goes back to
-    // the dragging program.
-    connect(DropTextTarget1, &TDropTextTarget::OnEnter, this,
-            [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
-                guarded([this] { DropTextTarget1Enter(); });
-            });
-    connect(DropTextTarget1, &TDropTextTarget::OnDragOver, this,
-            [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) {
-                guarded([&] { DropTextTarget1DragOver(point); });
-            });
-    connect(DropTextTarget1, &TDropTextTarget::OnDrop, this,
-            [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
-                guarded([this] { DropTextTarget1Drop(); });
-            });
-    connect(DropTextTarget1, &TDropTextTarget::OnLeave, this,
-            [this] { guarded([this] { DropTextTarget1Leave(); }); });
+    connectDropTarget();
 
     createMenus();
     move(188, 178);
@@ -108,6 +77,42 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
             [this](QSessionManager &) { storeSettingsForSessionEnd(); });
 
     FormCreate(arguments);
+}
+
+void TForm1::connectList()
+{
+    connectGuarded(ListView1, &ItemListView::edited, this,
+                   [this](int row, const QString &text) { m_document.ListView1Edited(row, text); });
+    connectGuarded(ListView1, &ItemListView::listDoubleClicked, this,
+                   [this] { ListView1DblClick(); });
+    connectGuarded(ListView1, &ItemListView::itemDragStarted, this,
+                   [this] { ListView1StartDrag(); });
+    connectGuarded(ListView1, &ItemListView::dragOver, this,
+                   [this](const QPoint &pos, bool *accept) {
+                       ListView1DragOver(pos.x(), pos.y(), *accept);
+                   });
+    connectGuarded(ListView1, &ItemListView::dragDrop, this,
+                   [this](const QPoint &) { ListView1DragDrop(); });
+}
+
+void TForm1::connectDropTarget()
+{
+    // Direct connections: each handler runs before the effect goes back to
+    // the dragging program.
+    connectGuarded(DropTextTarget1, &TDropTextTarget::OnEnter, this,
+                   [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
+                       DropTextTarget1Enter();
+                   });
+    connectGuarded(DropTextTarget1, &TDropTextTarget::OnDragOver, this,
+                   [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) {
+                       DropTextTarget1DragOver(point);
+                   });
+    connectGuarded(DropTextTarget1, &TDropTextTarget::OnDrop, this,
+                   [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
+                       DropTextTarget1Drop();
+                   });
+    connectGuarded(DropTextTarget1, &TDropTextTarget::OnLeave, this,
+                   [this] { DropTextTarget1Leave(); });
 }
 
 TForm1::~TForm1()
@@ -123,14 +128,14 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate(const QStringList &arguments)
 {
-    m_lastFileKeep = true;
+    m_settings.setLastFileKeep(true);
     m_stayOnTop = true;
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    StayonTop1->setChecked(true);
+    m_menus.StayonTop1->setChecked(true);
 
     const bool completed = guarded([&] {
         m_document.New1Click();
-        LoadSettings(*this);
+        LoadSettings(m_settings);
         if (arguments.size() > 1) {
             const QFileInfo argument(arguments.at(1));
             if (argument.exists() && !argument.isDir())
@@ -160,10 +165,7 @@ void TForm1::FormDestroy()
     guarded([this] {
         if (DropTextTarget1)
             DropTextTarget1->Unregister();
-        if (!m_settingsStored) {
-            m_settingsStored = true;
-            SaveSettings(*this);
-        }
+        storeSettingsOnce();
     });
 }
 
@@ -171,13 +173,16 @@ void TForm1::storeSettingsForSessionEnd()
 {
     // The session ends: no question, the settings are stored now (the
     // process may not live to its destruction) and the loop ends.
-    guarded([this] {
-        if (!m_settingsStored) {
-            m_settingsStored = true;
-            SaveSettings(*this);
-        }
-    });
+    guarded([this] { storeSettingsOnce(); });
     terminate();
+}
+
+void TForm1::storeSettingsOnce()
+{
+    if (m_settingsStored)
+        return;
+    m_settingsStored = true;
+    SaveSettings(m_settings);
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -205,21 +210,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 
 // --- menus -----------------------------------------------------------------
 
-QAction *TForm1::addAction(QMenu *menu, const char *name, const QString &caption, const QKeySequence &shortcut)
-{
-    QAction *action = menu->addAction(caption);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    // The key filter runs the shortcuts; Qt's shortcut map never sees them.
-    action->setShortcutContext(Qt::WidgetShortcut);
-    return action;
-}
-
-void TForm1::connectCommand(QAction *action, void (TForm1::*handler)())
-{
-    connect(action, &QAction::triggered, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
-}
-
 void TForm1::createMenus()
 {
     QMenuBar *bar = menuBar();
@@ -227,102 +217,46 @@ void TForm1::createMenus()
     // The menus keep the desktop's menu font when the window font changes.
     bar->setFont(QApplication::font(bar));
 
-    File1 = bar->addMenu(QStringLiteral("&File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    New1 = addAction(File1, "New1", QStringLiteral("&New"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    Open1 = addAction(File1, "Open1", QStringLiteral("&Open..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    Save1 = addAction(File1, "Save1", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    SaveAs1 = addAction(File1, "SaveAs1", QStringLiteral("Save &As..."), QKeySequence(Qt::CTRL | Qt::Key_A));
-    N2 = File1->addSeparator();
-    N2->setObjectName(QStringLiteral("N2"));
-    Exit1 = addAction(File1, "Exit1", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X));
-
-    Edit1 = bar->addMenu(QStringLiteral("&Edit"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    NewItem1 = addAction(Edit1, "NewItem1", QStringLiteral("&New Item"), QKeySequence(Qt::Key_Insert));
-    EditItem1 = addAction(Edit1, "EditItem1", QStringLiteral("&Edit Item"), QKeySequence(Qt::Key_F2));
-    Delete1 = addAction(Edit1, "Delete1", QStringLiteral("&Delete Item"), QKeySequence(Qt::Key_Delete));
-    Copy1 = addAction(Edit1, "Copy1", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    Copy1->setVisible(false);
-
-    View1 = bar->addMenu(QStringLiteral("&View"));
-    View1->setObjectName(QStringLiteral("View1"));
-    Mode = addAction(View1, "Mode", QStringLiteral("&Edit Mode"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    Mode->setCheckable(true);
-    Mode->setChecked(true);
-    StayonTop1 = addAction(View1, "StayonTop1", QStringLiteral("Stay on &Top"), QKeySequence(Qt::CTRL | Qt::Key_T));
-    StayonTop1->setCheckable(true);
-    StayonTop1->setChecked(true);
-    Font1 = addAction(View1, "Font1", QStringLiteral("&Font..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    Options1 = addAction(View1, "Options1", QStringLiteral("&Options..."), QKeySequence(Qt::Key_F8));
-
-    Help1 = bar->addMenu(QStringLiteral("&Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    Contents1 = addAction(Help1, "Contents1", QStringLiteral("&Contents"), QKeySequence(Qt::Key_F1));
-    VisitHomePage1 = addAction(Help1, "VisitHomePage1", QStringLiteral("&Visit Home Page"), QKeySequence());
-    N1 = Help1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    About1 = addAction(Help1, "About1", QStringLiteral("&About..."), QKeySequence());
-
-    connect(New1, &QAction::triggered, this, [this] { guarded([this] { m_document.New1Click(); }); });
-    connect(Open1, &QAction::triggered, this, [this] { guarded([this] { m_document.Open1Click(); }); });
-    connect(SaveAs1, &QAction::triggered, this, [this] { guarded([this] { m_document.SaveAs1Click(); }); });
-    connect(Delete1, &QAction::triggered, this, [this] { guarded([this] { m_document.Delete1Click(); }); });
-    connectCommand(Copy1, &TForm1::Copy1Click);
-    connectCommand(StayonTop1, &TForm1::StayonTop1Click);
-    connectCommand(Font1, &TForm1::Font1Click);
-    for (QAction *action : {Save1, Exit1, NewItem1, EditItem1, Mode, Options1, Contents1, VisitHomePage1, About1})
-        connect(action, &QAction::triggered, this, [this, action] { guarded([&] { MenuClick(action); }); });
-
-    QList<MenuKeyFilter::Entry> entries;
-    for (QMenu *menu : {File1, Edit1, View1, Help1}) {
-        for (QAction *action : menu->actions()) {
-            if (!action->shortcut().isEmpty())
-                entries.append({action, menu});
-        }
-    }
+    const QList<MenuKeyFilter::Entry> entries = buildMainMenus(mainMenuTable(), bar, *this, m_menus);
+    m_menus.Mode->setChecked(true);
+    m_menus.StayonTop1->setChecked(true);
     m_keyFilter = new MenuKeyFilter(this, entries, this);
     qApp->installEventFilter(m_keyFilter);
 }
 
 void TForm1::MenuClick(QAction *sender)
 {
-    if (sender == Save1) {
+    const MainMenuActions &m = m_menus;
+    if (sender == m.Save1) {
         m_document.Save();
-    } else if (sender == Exit1) {
+    } else if (sender == m.Exit1) {
         m_document.Exit();
-    } else if (sender == NewItem1) {
+    } else if (sender == m.NewItem1) {
         m_document.AddNewItem();
-    } else if (sender == EditItem1) {
+    } else if (sender == m.EditItem1) {
         const int selected = selectedIndex();
         if (selected != -1)
             editItem(selected);
-    } else if (sender == Mode) {
+    } else if (sender == m.Mode) {
         m_document.SetEditMode(!m_document.EditMode());
-    } else if (sender == Options1) {
-#ifdef TAVROLIN_HAVE_DIALOGS
-        ShowOptions(*this);
-#endif
-    } else if (sender == Contents1) {
+    } else if (sender == m.Options1) {
+        ShowOptions(m_settings, [this] { openHelpPage(); }, this);
+    } else if (sender == m.Contents1) {
         const QUrl page = QUrl::fromLocalFile(helpPagePathFor(QCoreApplication::applicationFilePath()));
         if (openUrlHook())
             openUrlHook()(page);
         else
             QDesktopServices::openUrl(page);
-    } else if (sender == VisitHomePage1) {
-#ifdef TAVROLIN_HAVE_DIALOGS
+    } else if (sender == m.VisitHomePage1) {
         WebLinkClick();
-#endif
-    } else if (sender == About1) {
-#ifdef TAVROLIN_HAVE_DIALOGS
+    } else if (sender == m.About1) {
         ShowAbout(this);
-#endif
     }
 }
 
 void TForm1::openHelpPage()
 {
-    guarded([this] { MenuClick(Contents1); });
+    guarded([this] { MenuClick(m_menus.Contents1); });
 }
 
 QString TForm1::helpPagePathFor(const QString &programPath)
@@ -337,7 +271,7 @@ QString TForm1::helpPagePathFor(const QString &programPath)
 void TForm1::StayonTop1Click()
 {
     m_stayOnTop = !m_stayOnTop;
-    StayonTop1->setChecked(m_stayOnTop);
+    m_menus.StayonTop1->setChecked(m_stayOnTop);
     // Changing the flag re-creates the native window, which hides it.
     const bool wasVisible = isVisible();
     const QPoint position = pos();
@@ -392,7 +326,7 @@ void TForm1::ListView1DblClick()
     if (selected != -1)
         editItem(selected);
     else
-        MenuClick(NewItem1);
+        MenuClick(m_menus.NewItem1);
 }
 
 // --- drag and drop -----------------------------------------------------------
@@ -466,13 +400,13 @@ void TForm1::setCaption(const QString &caption)
 
 void TForm1::applyEditMode(bool editMode)
 {
-    Mode->setChecked(editMode);
+    m_menus.Mode->setChecked(editMode);
     ListView1->setEditable(editMode);
     m_model->setEditable(editMode);
-    Edit1->menuAction()->setVisible(editMode);
-    NewItem1->setEnabled(editMode);
-    EditItem1->setEnabled(editMode);
-    Delete1->setEnabled(editMode);
+    m_menus.Edit1->menuAction()->setVisible(editMode);
+    m_menus.NewItem1->setEnabled(editMode);
+    m_menus.EditItem1->setEnabled(editMode);
+    m_menus.Delete1->setEnabled(editMode);
 }
 
 int TForm1::selectedIndex() const
@@ -525,10 +459,10 @@ QFileDialog *TForm1::fileDialog(bool save)
 std::optional<QString> TForm1::executeSaveDialog()
 {
     if (fileDialogHook())
-        return fileDialogHook()(FileDialogKind::Save, m_saveDialogDir);
+        return fileDialogHook()(FileDialogKind::Save, m_settings.saveDialogInitialDir());
     QFileDialog *dialog = fileDialog(true);
-    if (!m_saveDialogDir.isEmpty())
-        dialog->setDirectory(m_saveDialogDir);
+    if (const QString dir = m_settings.saveDialogInitialDir(); !dir.isEmpty())
+        dialog->setDirectory(dir);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().first();
@@ -537,10 +471,10 @@ std::optional<QString> TForm1::executeSaveDialog()
 std::optional<QString> TForm1::executeOpenDialog()
 {
     if (fileDialogHook())
-        return fileDialogHook()(FileDialogKind::Open, m_openDialogDir);
+        return fileDialogHook()(FileDialogKind::Open, m_settings.openDialogInitialDir());
     QFileDialog *dialog = fileDialog(false);
-    if (!m_openDialogDir.isEmpty())
-        dialog->setDirectory(m_openDialogDir);
+    if (const QString dir = m_settings.openDialogInitialDir(); !dir.isEmpty())
+        dialog->setDirectory(dir);
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
     return dialog->selectedFiles().first();
@@ -550,161 +484,6 @@ void TForm1::terminate()
 {
     m_terminateRequested = true;
     QCoreApplication::exit(0);
-}
-
-// --- SettingsWindow ----------------------------------------------------------
-
-int TForm1::Top() const
-{
-    return frameGeometry().top();
-}
-
-int TForm1::Left() const
-{
-    return frameGeometry().left();
-}
-
-int TForm1::Width() const
-{
-    return frameGeometry().width();
-}
-
-int TForm1::Height() const
-{
-    return frameGeometry().height();
-}
-
-void TForm1::setTop(int value)
-{
-    move(pos().x(), value);
-}
-
-void TForm1::setLeft(int value)
-{
-    move(value, pos().y());
-}
-
-void TForm1::setWidth(int value)
-{
-    // The frame's own width is known only once a window manager framed the window.
-    const int frame = frameGeometry().width() - geometry().width();
-    resize(std::max(1, value - frame), height());
-}
-
-void TForm1::setHeight(int value)
-{
-    const int frame = frameGeometry().height() - geometry().height();
-    resize(width(), std::max(1, value - frame));
-}
-
-WindowState TForm1::windowState() const
-{
-    if (isMinimized())
-        return WindowState::Minimized;
-    if (isMaximized())
-        return WindowState::Maximized;
-    return WindowState::Normal;
-}
-
-QString TForm1::fontName() const
-{
-    return font().family();
-}
-
-TColor TForm1::fontColor() const
-{
-    return m_fontColor;
-}
-
-int TForm1::fontSize() const
-{
-    const QFont current = font();
-    if (current.pointSize() > 0)
-        return current.pointSize();
-    if (current.pointSizeF() > 0)
-        return static_cast<int>(std::lround(current.pointSizeF()));
-    // A font given in pixels, as the designed one: points on this screen.
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    return static_cast<int>(std::lround(current.pixelSize() * 72.0 / dpi));
-}
-
-bool TForm1::fontBold() const
-{
-    return font().bold();
-}
-
-bool TForm1::fontItalic() const
-{
-    return font().italic();
-}
-
-void TForm1::setFontName(const QString &name)
-{
-    QFont changed = font();
-    changed.setFamily(name);
-    setFont(changed);
-}
-
-void TForm1::setFontColor(TColor color)
-{
-    m_fontColor = color;
-    applyFontColor();
-}
-
-void TForm1::setFontSize(int points)
-{
-    if (points <= 0)
-        return;
-    QFont changed = font();
-    changed.setPointSize(points);
-    setFont(changed);
-}
-
-void TForm1::setFontStyle(bool bold, bool italic)
-{
-    QFont changed = font();
-    changed.setBold(bold);
-    changed.setItalic(italic);
-    setFont(changed);
-}
-
-void TForm1::applyFontColor()
-{
-    QPalette palette = QApplication::palette(ListView1);
-    // An explicit colour is 0x00BBGGRR; a system colour (the high bit set)
-    // is the desktop's own text colour.
-    if ((static_cast<quint32>(m_fontColor) & 0xFF000000u) == 0) {
-        const auto value = static_cast<quint32>(m_fontColor);
-        const QColor color(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-        palette.setColor(QPalette::Text, color);
-        palette.setColor(QPalette::WindowText, color);
-    }
-    ListView1->setPalette(palette);
-}
-
-void TForm1::setOpenDialogInitialDir(const QString &dir)
-{
-    m_openDialogDir = dir;
-}
-
-void TForm1::setSaveDialogInitialDir(const QString &dir)
-{
-    m_saveDialogDir = dir;
-}
-
-QString TForm1::saveDialogInitialDir() const
-{
-    return m_saveDialogDir;
-}
-
-QString TForm1::CurrentFileName() const
-{
-    return m_document.CurrentFileName();
-}
-
-void TForm1::setCurrentFileName(const QString &name)
-{
-    m_document.setCurrentFileName(name);
 }
 
 } // namespace tavrolin

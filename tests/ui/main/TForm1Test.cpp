@@ -1,7 +1,7 @@
 #include "document/ItemListModel.h"
 #include "ui/common/MessageBoxes.h"
-#include "ui/main/ColumnWidthTracker.h"
-#include "ui/main/ItemListView.h"
+#include "ui/list/ColumnWidthTracker.h"
+#include "ui/list/ItemListView.h"
 #include "ui/main/MainWindowHooks.h"
 #include "ui/main/TForm1.h"
 
@@ -161,14 +161,14 @@ private slots:
         auto form = makeForm();
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing (untitled)"));
-        QCOMPARE(form->CurrentFileName(), QStringLiteral("(untitled)"));
+        QCOMPARE(form->settings().CurrentFileName(), QStringLiteral("(untitled)"));
         QCOMPARE(form->document().items().Count(), 0);
         QVERIFY(!form->document().Modified());
         QVERIFY(form->document().EditMode());
-        QVERIFY(form->LastFileKeep());
+        QVERIFY(form->settings().LastFileKeep());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(QRect(form->Left(), form->Top(), form->Width(), form->Height()), QRect(188, 178, 312, 299));
-        QCOMPARE(form->fontSize(), 8);
+        QCOMPARE(QRect(form->settings().Left(), form->settings().Top(), form->settings().Width(), form->settings().Height()), QRect(188, 178, 312, 299));
+        QCOMPARE(form->settings().fontSize(), 8);
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -226,12 +226,12 @@ private slots:
         expectedError.replace(QStringLiteral("@HOME@"), home);
         QCOMPARE(m_errors, expectedError.isEmpty() ? QStringList() : QStringList{expectedError});
         if (expectedFile == QStringLiteral("(untitled)")) {
-            QCOMPARE(form->CurrentFileName(), expectedFile);
+            QCOMPARE(form->settings().CurrentFileName(), expectedFile);
             QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing (untitled)"));
             QCOMPARE(form->document().items().Count(), 0);
             QVERIFY(form->document().EditMode());
         } else {
-            QCOMPARE(form->CurrentFileName(), path(expectedFile));
+            QCOMPARE(form->settings().CurrentFileName(), path(expectedFile));
             QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - ") + expectedFile);
             QVERIFY(!form->document().EditMode());
             QVERIFY(form->document().items().Count() > 0);
@@ -370,7 +370,7 @@ private slots:
         fill(*form, {QByteArrayLiteral("x")});
         m_fileAnswers.push_back(path(QStringLiteral("work.txt")));
         action(*form, "SaveAs1")->trigger();
-        QCOMPARE(form->CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
+        QCOMPARE(form->settings().CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
         QCOMPARE(readFile(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing work.txt.tvl"));
     }
@@ -538,7 +538,7 @@ private slots:
         });
         action(*form, "Font1")->trigger();
         setFontDialogHook({});
-        QCOMPARE(form->fontSize(), 24);
+        QCOMPARE(form->settings().fontSize(), 24);
         QCOMPARE(form->listView()->font().pointSize(), 24);
         QCOMPARE(form->selectedIndex(), 0);
         QCOMPARE(form->document().items().Count(), 2);
@@ -642,4 +642,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainWindow)
-#include "tst_mainwindow.moc"
+#include "TForm1Test.moc"

@@ -1,6 +1,6 @@
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
-#include "ui/main/ColumnWidthTracker.h"
+#include "ui/list/ColumnWidthTracker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -228,4 +228,4 @@ private slots:
 };
 
 QTEST_MAIN(TestColumnWidthTracker)
-#include "tst_columnwidthtracker.moc"
+#include "ColumnWidthTrackerTest.moc"

@@ -25,7 +25,7 @@ const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
 
 QString peerProgram()
 {
-    return qEnvironmentVariable("TAVROLIN_BINARY_DIR") + QStringLiteral("/tests/dnd/peer/tavrolin_dnd_peer");
+    return qEnvironmentVariable("TAVROLIN_DND_PEER");
 }
 
 } // namespace
@@ -280,4 +280,4 @@ void TestDndX11::copy_clipboardReadsExactBytes()
 }
 
 QTEST_MAIN(TestDndX11)
-#include "tst_dnd_x11.moc"
+#include "DropComponentsX11Test.moc"

@@ -237,4 +237,4 @@ void TestAboutBox::clickingTheLink_opensHomePageAndKeepsDialogOpen()
 }
 
 QTEST_MAIN(TestAboutBox)
-#include "tst_aboutbox.moc"
+#include "TmvAboutBoxTest.moc"

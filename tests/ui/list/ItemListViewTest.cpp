@@ -1,6 +1,6 @@
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
-#include "ui/main/ItemListView.h"
+#include "ui/list/ItemListView.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -196,4 +196,4 @@ private slots:
 };
 
 QTEST_MAIN(TestItemListView)
-#include "tst_itemlistview.moc"
+#include "ItemListViewTest.moc"

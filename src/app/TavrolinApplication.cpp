@@ -1,4 +1,4 @@
-#include "ui/main/TavrolinApplication.h"
+#include "app/TavrolinApplication.h"
 
 #include "Resources.h"
 #include "ui/common/Guarded.h"

@@ -6,7 +6,7 @@
 // What the program holds is checked through the file it saves (Ctrl+S) or
 // through whether it ends without asking to save.
 #include "XdoDrag.h"
-#include "ui/main/ItemListView.h"
+#include "ui/list/ItemListView.h"
 #include "ui/main/TForm1.h"
 
 #include <QApplication>
@@ -375,4 +375,4 @@ void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()
 }
 
 QTEST_MAIN(TestDndProgram)
-#include "tst_dnd_program.moc"
+#include "ProgramDragDropTest.moc"

@@ -367,4 +367,4 @@ void TestVersionInfo::truncatedProgramFile_isReadSafely()
 }
 
 QTEST_GUILESS_MAIN(TestVersionInfo)
-#include "tst_versioninfo.moc"
+#include "VersionInfoTest.moc"

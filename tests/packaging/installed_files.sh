@@ -7,12 +7,11 @@
 # Debian triggers build them) a *.tvl file has its type and opens with
 # Tavrolin.
 #
-# usage: check-installed-files.sh <cmake> <build dir> <1 when the program is built, else 0>
+# usage: installed_files.sh <cmake> <build dir>
 set -euo pipefail
 
 cmake=$1
 build=$2
-with_program=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -38,31 +37,26 @@ man=$share/man/man1/tavrolin.1.gz
 [ -f "$man" ] || man=$share/man/man1/tavrolin.1
 [ -f "$man" ] || fail "not installed: share/man/man1/tavrolin.1(.gz)"
 
-if [ "$with_program" = 1 ]; then
-  program=$prefix/lib/tavrolin/tavrolin
-  [ -f "$program" ] && [ ! -L "$program" ] && [ -x "$program" ] \
-    || fail "lib/tavrolin/tavrolin is not an executable file"
-  [ -f "$prefix/lib/tavrolin/tavrolin.htm" ] || fail "no help page lib/tavrolin/tavrolin.htm beside the program"
-  [ -L "$prefix/bin/tavrolin" ] || fail "bin/tavrolin is not a symbolic link"
-  target=$(readlink "$prefix/bin/tavrolin")
-  [ "$target" = ../lib/tavrolin/tavrolin ] || fail "bin/tavrolin points to '$target', not ../lib/tavrolin/tavrolin"
-  [ "$(realpath "$prefix/bin/tavrolin")" = "$(realpath "$program")" ] || fail "bin/tavrolin does not resolve to the program file"
-fi
+program=$prefix/lib/tavrolin/tavrolin
+[ -f "$program" ] && [ ! -L "$program" ] && [ -x "$program" ] \
+  || fail "lib/tavrolin/tavrolin is not an executable file"
+[ -f "$prefix/lib/tavrolin/tavrolin.htm" ] || fail "no help page lib/tavrolin/tavrolin.htm beside the program"
+[ -L "$prefix/bin/tavrolin" ] || fail "bin/tavrolin is not a symbolic link"
+target=$(readlink "$prefix/bin/tavrolin")
+[ "$target" = ../lib/tavrolin/tavrolin ] || fail "bin/tavrolin points to '$target', not ../lib/tavrolin/tavrolin"
+[ "$(realpath "$prefix/bin/tavrolin")" = "$(realpath "$program")" ] || fail "bin/tavrolin does not resolve to the program file"
 
 # Nothing else is installed (no stray files in bin, no second copy).
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
-expected="share/applications/tavrolin.desktop
+expected="bin/tavrolin
+lib/tavrolin/tavrolin
+lib/tavrolin/tavrolin.htm
+share/applications/tavrolin.desktop
 share/doc/tavrolin/copyright
 share/icons/hicolor/32x32/apps/tavrolin.png
 ${man#"$prefix"/}
 share/metainfo/example.morvane.Tavrolin.metainfo.xml
 share/mime/packages/tavrolin.xml"
-if [ "$with_program" = 1 ]; then
-  expected="$expected
-bin/tavrolin
-lib/tavrolin/tavrolin
-lib/tavrolin/tavrolin.htm"
-fi
 expected=$(sort <<<"$expected")
 [ "$installed" = "$expected" ] || fail "the installed files differ from the expected ones:
 $(diff <(echo "$expected") <(echo "$installed"))"
@@ -111,11 +105,9 @@ if command -v gio >/dev/null; then
   printf 'one\r\n' >"$tmp/sample.tvl"
   type=$(gio info -a standard::content-type "$tmp/sample.tvl" | sed -n 's/^ *standard::content-type: //p')
   [ "$type" = application/x-tavrolin ] || fail "gio sees a .tvl file as '$type'"
-  if [ "$with_program" = 1 ]; then
-    # GIO ignores entries whose program is not on PATH.
-    apps=$(PATH=$prefix/bin:$PATH gio mime application/x-tavrolin)
-    grep -q 'tavrolin\.desktop' <<<"$apps" || fail "gio offers no tavrolin.desktop for .tvl files: $apps"
-  fi
+  # GIO ignores entries whose program is not on PATH.
+  apps=$(PATH=$prefix/bin:$PATH gio mime application/x-tavrolin)
+  grep -q 'tavrolin\.desktop' <<<"$apps" || fail "gio offers no tavrolin.desktop for .tvl files: $apps"
 fi
 
 echo "installed files: OK"

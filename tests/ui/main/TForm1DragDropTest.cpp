@@ -2,7 +2,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
-#include "ui/main/ItemListView.h"
+#include "ui/list/ItemListView.h"
 #include "ui/main/TForm1.h"
 
 #include <QAction>
@@ -483,4 +483,4 @@ private slots:
 };
 
 QTEST_MAIN(TestMainWindowDnd)
-#include "tst_mainwindow_dnd.moc"
+#include "TForm1DragDropTest.moc"

@@ -1,7 +1,7 @@
-#include "ui/main/ItemListView.h"
+#include "ui/list/ItemListView.h"
 
-#include "ui/main/ColumnWidthTracker.h"
-#include "ui/main/ItemDelegate.h"
+#include "ui/list/ColumnWidthTracker.h"
+#include "ui/list/ItemDelegate.h"
 
 #include <QApplication>
 #include <QCursor>

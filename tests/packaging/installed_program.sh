@@ -13,7 +13,7 @@
 #      the program ends cleanly with Alt+X.
 # Every wait is bounded.
 #
-# usage: installed-program.sh <cmake> <build dir> <print_version helper>
+# usage: installed_program.sh <cmake> <build dir> <print_version helper>
 set -euo pipefail
 
 cmake=$1

@@ -5,7 +5,7 @@
 # relative link to lib/tavrolin/tavrolin), and that the stripped program file
 # still carries its version information.
 #
-# usage: check-deb.sh <cpack> <build dir> <print_version helper>
+# usage: deb.sh <cpack> <build dir> <print_version helper>
 set -euo pipefail
 
 cpack=$1

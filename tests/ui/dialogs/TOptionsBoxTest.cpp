@@ -1,7 +1,7 @@
+#include "FakeSettingsWindow.h"
 #include "settings/DesktopRegistration.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/dialogs/ModalResult.h"
-#include "ui/dialogs/OptionsHost.h"
 #include "ui/dialogs/TOptionsBox.h"
 #include "ui/dialogs/TRadioGroup.h"
 
@@ -21,21 +21,20 @@ using namespace tavrolin;
 
 namespace {
 
-class FakeHost : public OptionsHost
+// The window's settings as the dialog sees them, counting the flag writes,
+// and the help command.
+class FakeHost : public FakeSettingsWindow
 {
 public:
     QWidget window;
-    bool posKeep = false;
-    bool fontKeep = false;
+    bool &posKeep = s.posKeep;
+    bool &fontKeep = s.fontKeep;
     int helpOpened = 0;
     int flagWrites = 0;
 
-    QWidget *ownerWindow() override { return &window; }
-    bool PosKeep() const override { return posKeep; }
-    bool FontKeep() const override { return fontKeep; }
     void setPosKeep(bool value) override { posKeep = value; ++flagWrites; }
     void setFontKeep(bool value) override { fontKeep = value; ++flagWrites; }
-    void openHelpPage() override { ++helpOpened; }
+    std::function<void()> openHelpPage() { return [this] { ++helpOpened; }; }
 };
 
 enum class CloseBy { CancelButton, Escape, CloseBox, OkButton, Enter };
@@ -129,7 +128,7 @@ void TestOptionsBox::showOptions(const std::function<void(TOptionsBox *)> &act)
         if (guard && guard->isVisible())
             guard->done(99);
     });
-    ShowOptions(*m_host);
+    ShowOptions(*m_host, m_host->openHelpPage(), &m_host->window);
     QVERIFY2(m_dialogSeen, "the dialog did not come up modally");
     // Freed when closed: no dialog object lives on.
     QVERIFY(m_host->window.findChildren<TOptionsBox *>().isEmpty());
@@ -143,7 +142,7 @@ void TestOptionsBox::setEntry(bool present)
 
 void TestOptionsBox::dialog_hasItsDesignedLayout()
 {
-    TOptionsBox box(*m_host, &m_host->window);
+    TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
     QCOMPARE(box.objectName(), u"OptionsBox"_qs);
     QCOMPARE(box.windowTitle(), u"Tavrolin Options"_qs);
     QCOMPARE(box.size(), QSize(298, 218));
@@ -262,7 +261,7 @@ void TestOptionsBox::leaveWithoutOk_appliesNothing()
     m_host->fontKeep = false;
     setEntry(entry);
 
-    TOptionsBox box(*m_host, &m_host->window);
+    TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
     QTimer::singleShot(0, &box, [&box, how] {
         // Every choice flipped, then left.
         box.RadioGroup1->item(1)->click();
@@ -299,7 +298,7 @@ void TestOptionsBox::ok_appliesEveryChoice()
     setEntry(before);
 
     int result = -1;
-    TOptionsBox box(*m_host, &m_host->window);
+    TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
     QTimer::singleShot(0, &box, [&box, choose, how] {
         const int index = choose ? 0 : 1;
         box.RadioGroup1->item(index)->click();
@@ -356,7 +355,7 @@ void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
     // Something that is not a file stands where the entry goes.
     QVERIFY(QDir().mkpath(newMenuEntryPath()));
     bool closedAfterOk = false;
-    TOptionsBox box(*m_host, &m_host->window);
+    TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
     QTimer::singleShot(0, &box, [&] {
         box.RadioGroup1->item(0)->click();
         box.RadioGroup2->item(0)->click();
@@ -375,4 +374,4 @@ void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
 }
 
 QTEST_MAIN(TestOptionsBox)
-#include "tst_optionsbox.moc"
+#include "TOptionsBoxTest.moc"

@@ -1,6 +1,6 @@
-#include "ui/main/ItemDelegate.h"
+#include "ui/list/ItemDelegate.h"
 
-#include "ui/main/ItemListView.h"
+#include "ui/list/ItemListView.h"
 
 #include <QLineEdit>
 

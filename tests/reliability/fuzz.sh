@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer in a folder of their own
 # and runs each for a short budget over the committed corpus.
-#   run-fuzzers.sh <source root> <work folder> [seconds per target]
+#   fuzz.sh <source root> <work folder> [seconds per target]
 # New inputs that add coverage go to <work folder>/found/<target>, never
 # into the source tree. An input that fails is kept as
 # <work folder>/crash-...: copy it into fuzz/corpus/<target>/ once the fault

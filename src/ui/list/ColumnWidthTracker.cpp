@@ -1,4 +1,4 @@
-#include "ui/main/ColumnWidthTracker.h"
+#include "ui/list/ColumnWidthTracker.h"
 
 #include "document/ItemListModel.h"
 

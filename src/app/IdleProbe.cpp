@@ -1,4 +1,4 @@
-#include "ui/main/IdleProbe.h"
+#include "app/IdleProbe.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

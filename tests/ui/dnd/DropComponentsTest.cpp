@@ -530,4 +530,4 @@ void TestDndComponents::copyWithoutSelection_doesNothing()
 }
 
 QTEST_MAIN(TestDndComponents)
-#include "tst_dnd_components.moc"
+#include "DropComponentsTest.moc"

@@ -1,0 +1,108 @@
+#include "ui/main/MainMenus.h"
+
+#include "ui/common/Guarded.h"
+#include "ui/main/TForm1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace tavrolin {
+namespace {
+
+using A = MainMenuActions;
+using Row = MenuItemRow;
+
+// No shortcut.
+constexpr QKeyCombination none = QKeyCombination::fromCombined(0);
+
+// Items that share the window's MenuClick handler.
+void menuClick(TForm1 &window, QAction *sender)
+{
+    window.MenuClick(sender);
+}
+
+constexpr Row fileItems[] = {
+    {&A::New1, "New1", u"&New", Qt::CTRL | Qt::Key_N,
+     [](TForm1 &w, QAction *) { w.document().New1Click(); }},
+    {&A::Open1, "Open1", u"&Open...", Qt::CTRL | Qt::Key_O,
+     [](TForm1 &w, QAction *) { w.document().Open1Click(); }},
+    {&A::Save1, "Save1", u"&Save", Qt::CTRL | Qt::Key_S, menuClick},
+    {&A::SaveAs1, "SaveAs1", u"Save &As...", Qt::CTRL | Qt::Key_A,
+     [](TForm1 &w, QAction *) { w.document().SaveAs1Click(); }},
+    {&A::N2, "N2", nullptr, none, nullptr},
+    {&A::Exit1, "Exit1", u"E&xit", Qt::ALT | Qt::Key_X, menuClick},
+};
+
+constexpr Row editItems[] = {
+    {&A::NewItem1, "NewItem1", u"&New Item", QKeyCombination(Qt::Key_Insert), menuClick},
+    {&A::EditItem1, "EditItem1", u"&Edit Item", QKeyCombination(Qt::Key_F2), menuClick},
+    {&A::Delete1, "Delete1", u"&Delete Item", QKeyCombination(Qt::Key_Delete),
+     [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
+    // Hidden: Ctrl+C works in both modes without a menu item.
+    {&A::Copy1, "Copy1", u"&Copy", Qt::CTRL | Qt::Key_C,
+     [](TForm1 &w, QAction *) { w.Copy1Click(); }, Row::Hidden},
+};
+
+constexpr Row viewItems[] = {
+    {&A::Mode, "Mode", u"&Edit Mode", Qt::CTRL | Qt::Key_E, menuClick, Row::Checkable},
+    {&A::StayonTop1, "StayonTop1", u"Stay on &Top", Qt::CTRL | Qt::Key_T,
+     [](TForm1 &w, QAction *) { w.StayonTop1Click(); }, Row::Checkable},
+    {&A::Font1, "Font1", u"&Font...", Qt::CTRL | Qt::Key_F,
+     [](TForm1 &w, QAction *) { w.Font1Click(); }},
+    {&A::Options1, "Options1", u"&Options...", QKeyCombination(Qt::Key_F8), menuClick},
+};
+
+constexpr Row helpItems[] = {
+    {&A::Contents1, "Contents1", u"&Contents", QKeyCombination(Qt::Key_F1), menuClick},
+    {&A::VisitHomePage1, "VisitHomePage1", u"&Visit Home Page", none, menuClick},
+    {&A::N1, "N1", nullptr, none, nullptr},
+    {&A::About1, "About1", u"&About...", none, menuClick},
+};
+
+constexpr MenuRow menus[] = {
+    {&A::File1, "File1", u"&File", fileItems},
+    {&A::Edit1, "Edit1", u"&Edit", editItems},
+    {&A::View1, "View1", u"&View", viewItems},
+    {&A::Help1, "Help1", u"&Help", helpItems},
+};
+
+} // namespace
+
+std::span<const MenuRow> mainMenuTable()
+{
+    return menus;
+}
+
+QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenuBar *bar,
+                                           TForm1 &window, MainMenuActions &actions)
+{
+    QList<MenuKeyFilter::Entry> entries;
+    for (const MenuRow &menuRow : table) {
+        QMenu *menu = bar->addMenu(QString::fromUtf16(menuRow.caption));
+        menu->setObjectName(QString::fromLatin1(menuRow.objectName));
+        actions.*menuRow.menu = menu;
+        for (const MenuItemRow &row : menuRow.items) {
+            QAction *action = row.caption ? menu->addAction(QString::fromUtf16(row.caption))
+                                          : menu->addSeparator();
+            action->setObjectName(QString::fromLatin1(row.objectName));
+            actions.*row.action = action;
+            if (!row.caption)
+                continue;
+            action->setShortcut(QKeySequence(row.shortcut));
+            // The key filter runs the shortcuts; Qt's shortcut map never sees them.
+            action->setShortcutContext(Qt::WidgetShortcut);
+            action->setCheckable(row.flags & MenuItemRow::Checkable);
+            action->setVisible(!(row.flags & MenuItemRow::Hidden));
+            const auto run = row.run;
+            connectGuarded(action, &QAction::triggered, &window,
+                           [&window, action, run](bool) { run(window, action); });
+            if (!action->shortcut().isEmpty())
+                entries.append({action, menu});
+        }
+    }
+    return entries;
+}
+
+} // namespace tavrolin

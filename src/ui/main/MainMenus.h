@@ -1,0 +1,80 @@
+#pragma once
+
+#include "ui/main/MenuKeyFilter.h"
+
+#include <QKeyCombination>
+#include <QList>
+
+#include <span>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+
+namespace tavrolin {
+
+class TForm1;
+
+// The main window's menus and items, by the object names they carry.
+struct MainMenuActions
+{
+    QMenu *File1 = nullptr;
+    QAction *New1 = nullptr;
+    QAction *Open1 = nullptr;
+    QAction *Save1 = nullptr;
+    QAction *SaveAs1 = nullptr;
+    QAction *N2 = nullptr;
+    QAction *Exit1 = nullptr;
+
+    QMenu *Edit1 = nullptr;
+    QAction *NewItem1 = nullptr;
+    QAction *EditItem1 = nullptr;
+    QAction *Delete1 = nullptr;
+    QAction *Copy1 = nullptr;
+
+    QMenu *View1 = nullptr;
+    QAction *Mode = nullptr;
+    QAction *StayonTop1 = nullptr;
+    QAction *Font1 = nullptr;
+    QAction *Options1 = nullptr;
+
+    QMenu *Help1 = nullptr;
+    QAction *Contents1 = nullptr;
+    QAction *VisitHomePage1 = nullptr;
+    QAction *N1 = nullptr;
+    QAction *About1 = nullptr;
+};
+
+// One row of a menu: the item's object name, caption and shortcut, and the
+// command it runs. A row without a caption is a separator.
+struct MenuItemRow
+{
+    enum Flag { Plain = 0, Checkable = 1, Hidden = 2 };
+
+    QAction *MainMenuActions::*action;
+    const char *objectName;
+    const char16_t *caption;
+    QKeyCombination shortcut;
+    // Runs inside the error boundary; `sender` is the item.
+    void (*run)(TForm1 &window, QAction *sender);
+    int flags = Plain;
+};
+
+struct MenuRow
+{
+    QMenu *MainMenuActions::*menu;
+    const char *objectName;
+    const char16_t *caption;
+    std::span<const MenuItemRow> items;
+};
+
+// The menu bar, menu by menu, in the order shown.
+std::span<const MenuRow> mainMenuTable();
+
+// Builds the menus of `table` on `bar`, fills `actions`, connects each item
+// to its command on `window` through the error boundary, and returns the
+// entries of the menu-first key rule: every item that has a shortcut.
+QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenuBar *bar,
+                                           TForm1 &window, MainMenuActions &actions);
+
+} // namespace tavrolin

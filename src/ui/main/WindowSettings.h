@@ -1,0 +1,71 @@
+#pragma once
+
+#include "settings/SettingsWindow.h"
+
+class QWidget;
+
+namespace tavrolin {
+
+class Document;
+
+// The main window as the settings store and the Options dialog see it: its
+// outer frame, its font and the list's text colour, the file dialogs'
+// starting folders, the three "remember" flags and the document's file
+// name. Each setter takes effect on the window at once.
+class WindowSettings : public SettingsWindow
+{
+public:
+    // `window` is the top-level window whose frame and font these are;
+    // `list` shows the text in the font colour.
+    WindowSettings(QWidget &window, QWidget &list, Document &document);
+
+    int Top() const override;
+    int Left() const override;
+    int Width() const override;
+    int Height() const override;
+    void setTop(int value) override;
+    void setLeft(int value) override;
+    void setWidth(int value) override;
+    void setHeight(int value) override;
+    WindowState windowState() const override;
+
+    QString fontName() const override;
+    TColor fontColor() const override;
+    int fontSize() const override;
+    bool fontBold() const override;
+    bool fontItalic() const override;
+    void setFontName(const QString &name) override;
+    void setFontColor(TColor color) override;
+    void setFontSize(int points) override;
+    void setFontStyle(bool bold, bool italic) override;
+
+    void setOpenDialogInitialDir(const QString &dir) override;
+    void setSaveDialogInitialDir(const QString &dir) override;
+    QString saveDialogInitialDir() const override;
+    QString openDialogInitialDir() const { return m_openDialogDir; }
+
+    bool PosKeep() const override { return m_posKeep; }
+    bool FontKeep() const override { return m_fontKeep; }
+    bool LastFileKeep() const override { return m_lastFileKeep; }
+    void setPosKeep(bool value) override { m_posKeep = value; }
+    void setFontKeep(bool value) override { m_fontKeep = value; }
+    void setLastFileKeep(bool value) override { m_lastFileKeep = value; }
+
+    QString CurrentFileName() const override;
+    void setCurrentFileName(const QString &name) override;
+
+private:
+    void applyFontColor();
+
+    QWidget &m_window;
+    QWidget &m_list;
+    Document &m_document;
+    bool m_posKeep = false;
+    bool m_fontKeep = false;
+    bool m_lastFileKeep = false;
+    TColor m_fontColor = clWindowText;
+    QString m_openDialogDir;
+    QString m_saveDialogDir;
+};
+
+} // namespace tavrolin
