@@ -1,9 +1,9 @@
 #include "app/TavrolinApplication.h"
 
 #include "Resources.h"
+#include "platform/FileName.h"
 #include "ui/common/Guarded.h"
 
-#include <QFile>
 #include <QIcon>
 
 namespace tavrolin {
@@ -23,7 +23,7 @@ QStringList TavrolinApplication::programArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
+        arguments.append(fileNameFromBytes(QByteArray(argv[i])));
     return arguments;
 }
 

@@ -1,6 +1,7 @@
 #include "document/ItemList.h"
 
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 
 #include <QFile>
@@ -93,7 +94,7 @@ constexpr qsizetype compactThreshold = 64 * 1024;
 // block in open() and a device such as /dev/zero never ends.
 QByteArray readRegularFile(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameToBytes(path);
     struct stat st {};
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError::forPath(path);

@@ -1,6 +1,7 @@
 #include "platform/SafeWrite.h"
 
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 
 #include <QFile>
 
@@ -144,7 +145,7 @@ namespace {
 template <typename WriteContents>
 void safeWriteWith(const QString &path, WriteContents &&writeContents)
 {
-    const QByteArray target = resolveLinks(QFile::encodeName(path));
+    const QByteArray target = resolveLinks(fileNameToBytes(path));
     if (target.isEmpty() || target.endsWith('/'))
         throw EFCreateError::forPath(path);
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ class HostileInputTest : public QObject
 
     // Starts the program's start-up with `arguments`, its settings and data
     // below `home`.
-    static Run start(const QStringList &prefix, const QStringList &arguments, const QString &home)
+    static Run start(const QStringList &prefix, const QStringList &arguments, const QString &home,
+                     bool appendDriver = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(s("HOME"), home);
@@ -60,7 +62,9 @@ class HostileInputTest : public QObject
         QProcess p;
         p.setProcessEnvironment(env);
         QStringList args = prefix;
-        args << s(TAVROLIN_PROGRAM_DRIVER) << arguments;
+        if (appendDriver)
+            args << s(TAVROLIN_PROGRAM_DRIVER);
+        args << arguments;
         p.start(args.takeFirst(), args);
         Run run;
         run.finished = p.waitForFinished(180000);
@@ -246,6 +250,57 @@ private slots:
             QCOMPARE(run.state.value(s("mode")), s("edit"));
             QCOMPARE(run.state.value(s("file")), s("(untitled)"));
         }
+    }
+
+    // A name whose bytes are not UTF-8, given as raw bytes (a shell makes
+    // them: QProcess would encode the arguments): the file opens.
+    void commandLineNameNotUtf8_opensTheFile()
+    {
+        QTemporaryDir home;
+        QTemporaryDir work;
+        const QByteArray name = QFile::encodeName(work.path()) + QByteArray("/caf\xe9 \xff.tvl");
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::write(fd, "one\r\ntwo\r\n", 10), ssize_t(10));
+        ::close(fd);
+
+        const Run run = start({s("/bin/sh"), s("-c"), s("exec \"$0\" \"$(printf '%s/caf\\351 \\377.tvl' \"$1\")\""),
+                              s(TAVROLIN_PROGRAM_DRIVER), work.path()},
+                              {}, home.path(), false);
+        checkEndedNormally(run);
+        QCOMPARE(run.errors, QStringList());
+        QCOMPARE(run.state.value(s("mode")), s("use"));
+        QCOMPARE(run.state.value(s("count")), s("2"));
+    }
+
+    // The desktop folders do not take the registration (a stale entry in a
+    // folder the user cannot write): one message, and the document named on
+    // the command line still opens.
+    void registrationRefused_documentStillOpens()
+    {
+        QTemporaryDir home;
+        const QString apps = home.filePath(s("data/applications"));
+        QVERIFY(QDir().mkpath(apps));
+        QVERIFY(writeBytes(apps + s("/tavrolin.desktop"), "[Desktop Entry]\nExec=/gone/tavrolin %f\n"));
+        QVERIFY(QFile::setPermissions(apps, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        const QString file = path(s("registration.tvl"));
+        QVERIFY(writeBytes(file, "one\r\ntwo\r\n"));
+        QStringList prefix;
+        if (::geteuid() == 0) {
+            const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
+            if (setpriv.isEmpty())
+                QSKIP("root writes any folder, and setpriv (util-linux) is not there to drop that right");
+            prefix << setpriv << s("--bounding-set=-dac_override,-dac_read_search") << s("--inh-caps=-all");
+        }
+
+        const Run run = start(prefix, {file}, home.path());
+        QFile::setPermissions(apps, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        checkEndedNormally(run);
+        QCOMPARE(run.errors.size(), 1);
+        QCOMPARE(run.state.value(s("mode")), s("use"));
+        QCOMPARE(run.state.value(s("count")), s("2"));
+        QCOMPARE(run.state.value(s("file")), oneLine(file));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "document/ItemListModel.h"
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "settings/Settings.h"
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
@@ -133,13 +134,16 @@ void TForm1::FormCreate(const QStringList &arguments)
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_menus.StayonTop1->setChecked(true);
 
-    const bool completed = guarded([&] {
-        m_document.New1Click();
-        LoadSettings(m_settings);
+    const bool created = guarded([&] { m_document.New1Click(); });
+    // A desktop that does not take the file type's registration is
+    // reported, and the start-up goes on to open the document.
+    guarded([&] { LoadSettings(m_settings); });
+    const bool completed = created && guarded([&] {
         if (arguments.size() > 1) {
-            const QFileInfo argument(arguments.at(1));
-            if (argument.exists() && !argument.isDir())
-                m_document.setCurrentFileName(argument.absoluteFilePath());
+            // The name keeps the bytes it was given, UTF-8 or not.
+            const QString argument = QFileInfo(arguments.at(1)).absoluteFilePath();
+            if (isExistingNonFolder(argument))
+                m_document.setCurrentFileName(argument);
         }
         if (m_document.CurrentFileName() != Document::untitledName())
             m_document.OpenDocument();
