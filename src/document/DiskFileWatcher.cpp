@@ -1,5 +1,7 @@
 #include "document/DiskFileWatcher.h"
 
+#include "document/FileIdentity.h"
+
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QTimer>
@@ -33,6 +35,7 @@ void DiskFileWatcher::watch(const QString &path)
     m_settle->stop();
     delete m_watcher;
     m_watcher = nullptr;
+    m_watchedFile = {};
     m_path = path;
     if (m_path.isEmpty())
         return;
@@ -67,12 +70,24 @@ void DiskFileWatcher::noticed()
     m_settle->start(settleMs);
 }
 
-// A file that was replaced or deleted drops out of the watch; a new one at
-// the same path is watched again.
+// The watch on a file stays with that file (its inode), also once another
+// file was renamed over it: whenever the path names another file than the
+// one watched, the watch moves to it.
 void DiskFileWatcher::keepWatchingFile()
 {
-    if (m_watcher && !m_watcher->files().contains(m_path) && QFileInfo::exists(m_path))
-        m_watcher->addPath(m_path);
+    if (!m_watcher)
+        return;
+    const std::optional<FileIdentity> now = FileIdentity::of(m_path);
+    if (!now)
+        return; // gone: the folder's watch sees a new one arrive
+    const auto file = std::pair(now->device, now->inode);
+    const bool watched = m_watcher->files().contains(m_path);
+    if (watched && file == m_watchedFile)
+        return;
+    if (watched)
+        m_watcher->removePath(m_path);
+    if (m_watcher->addPath(m_path))
+        m_watchedFile = file;
 }
 
 } // namespace tavrolin

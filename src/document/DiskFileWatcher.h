@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QString>
 
+#include <utility>
+
 class QFileSystemWatcher;
 class QTimer;
 
@@ -39,6 +41,8 @@ private:
     QFileSystemWatcher *m_watcher = nullptr;
     QTimer *m_settle;
     QString m_path;
+    // The file (device, inode) that the watch on the path is on.
+    std::pair<quint64, quint64> m_watchedFile;
 };
 
 } // namespace tavrolin
