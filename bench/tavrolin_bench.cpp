@@ -8,7 +8,9 @@
 //   load <file>                         open the file as the main window does
 //                                       at start-up, window not shown
 //   edits <file> <rounds> <seed>        the window shown with the file; time
-//                                       each kind of edit, repaint included
+//                                       each kind of edit, repaint included,
+//                                       then undo and redo of all of them, and
+//                                       the heap bytes one undo record takes
 //   save <file> <target>                write the loaded items to <target>
 //
 // Run it with HOME and the XDG folders pointed at a scratch folder: the main
@@ -22,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <chrono>
@@ -31,6 +34,8 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <malloc.h>
 
 using namespace tavrolin;
 
@@ -197,6 +202,38 @@ int edits(const QString &path, int rounds, unsigned seed)
         all.insert(all.end(), kind->begin(), kind->end());
     print("all_ms", median(all));
     print("max_ms", *std::max_element(all.begin(), all.end()));
+
+    // Every edit above undone, one step at a time, then redone.
+    std::vector<double> undo, redo;
+    while (window->history().stack().canUndo())
+        undo.push_back(timed([&] { document.Undo1Click(); }));
+    while (window->history().stack().canRedo())
+        redo.push_back(timed([&] { document.Redo1Click(); }));
+    print("undo_ms", median(undo));
+    print("redo_ms", median(redo));
+
+    // What one record costs on the heap: moves (the list itself allocates
+    // nothing for a move), then deletes of items whose texts average
+    // `textBytes` (a deleted item's slice and text stay in the list's
+    // buffers, so the growth is the record's).
+    constexpr int records = 20000;
+    auto heap = [] { return qint64(mallinfo2().uordblks); };
+    qint64 before = heap();
+    for (int i = 0; i < records; ++i) {
+        view->selectRow(i % (document.items().Count() - 1));
+        document.MoveDown1Click();
+    }
+    print("undo_record_move_bytes", double(heap() - before) / records);
+    qint64 textBytes = 0;
+    before = heap();
+    for (int i = 0; i < records; ++i) {
+        const int at = row(document.items().Count());
+        textBytes += document.items().view(at).size();
+        view->selectRow(at);
+        document.Delete1Click();
+    }
+    print("undo_record_delete_bytes", double(heap() - before) / records);
+    print("undo_record_delete_text_bytes", double(textBytes) / records);
     return 0;
 }
 

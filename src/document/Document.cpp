@@ -1,6 +1,12 @@
 #include "document/Document.h"
 
+#include "document/DiskFileWatcher.h"
 #include "document/DocumentView.h"
+#include "document/EditHistory.h"
+#include "document/ItemEdit.h"
+
+#include <algorithm>
+#include <exception>
 
 namespace tavrolin {
 namespace {
@@ -20,11 +26,71 @@ QString extensionOf(const QString &path)
     return path.mid(dot);
 }
 
+// An item as the Undo and Redo commands name it: in double quotes, on one
+// line, and cut short when it is long.
+QString quoted(QByteArrayView bytes)
+{
+    constexpr qsizetype most = 40;
+    // At most four bytes make a character: enough for `most` of them.
+    QString text = QString::fromLocal8Bit(bytes.first(std::min(bytes.size(), 4 * most)));
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    }
+    if (text.size() > most) {
+        const qsizetype cut = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
+        text = text.left(cut) + QStringLiteral("...");
+    }
+    return u'"' + text + u'"';
+}
+
+// Counts the questions and dialogs that are open: while one is, the file on
+// disk is not read again under the command that asked.
+class ModalScope
+{
+public:
+    explicit ModalScope(int &depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~ModalScope() { --m_depth; }
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+
+private:
+    int &m_depth;
+};
+
 } // namespace
 
 Document::Document(DocumentView &view)
     : m_view(view)
+    , m_watcher(std::make_unique<DiskFileWatcher>())
 {
+    QObject::connect(m_watcher.get(), &DiskFileWatcher::changed, m_watcher.get(),
+                     [this] { reloadIfChangedOnDisk(); });
+}
+
+Document::~Document() = default;
+
+void Document::setHistory(EditHistory *history)
+{
+    m_history = history;
+    if (m_history)
+        m_history->clear();
+}
+
+bool Document::ask(const QString &text)
+{
+    const ModalScope scope(m_modalDepth);
+    return m_view.askYesNo(text, warningCaption());
+}
+
+std::optional<QString> Document::runDialog(bool save)
+{
+    const ModalScope scope(m_modalDepth);
+    return save ? m_view.executeSaveDialog() : m_view.executeOpenDialog();
 }
 
 QString Document::captionFor(const QString &applicationTitle, bool editMode, const QString &fileName)
@@ -43,7 +109,7 @@ void Document::SetEditMode(bool value)
 
 bool Document::ChooseSaveName()
 {
-    const std::optional<QString> chosen = m_view.executeSaveDialog();
+    const std::optional<QString> chosen = runDialog(true);
     if (!chosen)
         return false;
     QString name = *chosen;
@@ -57,14 +123,26 @@ bool Document::ChooseSaveName()
 
 bool Document::SaveDocument()
 {
+    return save(true);
+}
+
+bool Document::save(bool askBeforeOverwrite)
+{
     bool nameChosen = false;
     if (m_currentFileName == untitledName()) {
         if (!ChooseSaveName())
             return false;
         nameChosen = true;
     }
+    if (askBeforeOverwrite && fileChangedOnDisk()
+        && !ask(QStringLiteral("The file ") + m_currentFileName
+            + QStringLiteral(" was changed by another program. Overwrite it?")))
+        return false;
     m_items.SaveToFile(m_currentFileName);
+    rememberFile(m_currentFileName, FileIdentity::of(m_currentFileName));
     m_modified = false;
+    if (m_history)
+        m_history->setClean();
     m_shownFileName = m_currentFileName;
     if (nameChosen)
         SetEditMode(m_editMode);
@@ -75,13 +153,16 @@ bool Document::QuerySave()
 {
     if (!m_modified)
         return true;
-    if (!m_view.askYesNo(QStringLiteral("Save ") + m_currentFileName + u'?', warningCaption()))
+    if (!ask(QStringLiteral("Save ") + m_currentFileName + u'?'))
         return true;
     return SaveDocument();
 }
 
 void Document::OpenDocument()
 {
+    // The version that is read: taken first, so that a change while the
+    // file is read shows up as a change afterwards.
+    const std::optional<FileIdentity> identity = FileIdentity::of(m_currentFileName);
     // The list is replaced only once the file has been read, so a failed
     // load leaves the document on screen whole; its name comes back too.
     try {
@@ -91,8 +172,10 @@ void Document::OpenDocument()
         throw;
     }
     m_shownFileName = m_currentFileName;
+    rememberFile(m_currentFileName, identity);
     FillListFromItems();
     m_modified = false;
+    startHistory();
     SetEditMode(false);
 }
 
@@ -109,7 +192,9 @@ void Document::New1Click()
     FillListFromItems();
     m_currentFileName = untitledName();
     m_shownFileName = m_currentFileName;
+    forgetFile();
     m_modified = false;
+    startHistory();
     SetEditMode(true);
 }
 
@@ -117,7 +202,7 @@ void Document::Open1Click()
 {
     if (!QuerySave())
         return;
-    const std::optional<QString> chosen = m_view.executeOpenDialog();
+    const std::optional<QString> chosen = runDialog(false);
     if (!chosen)
         return;
     m_currentFileName = *chosen;
@@ -126,8 +211,9 @@ void Document::Open1Click()
 
 void Document::SaveAs1Click()
 {
+    // The name was just chosen: Save As replaces that file without a question.
     if (ChooseSaveName())
-        SaveDocument();
+        save(false);
     SetEditMode(m_editMode);
 }
 
@@ -144,18 +230,18 @@ void Document::Exit()
 
 void Document::AddNewItem()
 {
-    m_items.Add(QByteArrayLiteral("(edit)"));
-    m_view.editItem(m_items.Count() - 1);
-    m_modified = true;
+    const int index = m_items.Count();
+    edit(ItemEdit::insert(index, QByteArrayLiteral("(edit)")), QStringLiteral("New Item"));
+    m_view.editItem(index);
 }
 
 void Document::ListView1Edited(int index, const QString &s)
 {
     // A text confirmed unchanged keeps its exact bytes, also those that do
     // not decode cleanly.
-    if (QString::fromLocal8Bit(m_items.view(index)) != s)
-        m_items.Set(index, s.toLocal8Bit());
-    m_modified = true;
+    const QByteArray before = m_items.Get(index);
+    const QByteArray after = QString::fromLocal8Bit(before) == s ? before : s.toLocal8Bit();
+    edit(ItemEdit::replace(index, before, after), QStringLiteral("Edit ") + quoted(after));
 }
 
 void Document::Delete1Click()
@@ -165,29 +251,161 @@ void Document::Delete1Click()
     const int index = m_view.selectedIndex();
     if (index == -1)
         return;
-    const QString text = QStringLiteral("Delete \"") + QString::fromLocal8Bit(m_items.view(index))
-        + QStringLiteral("\"?");
-    if (!m_view.askYesNo(text, warningCaption()))
+    const QByteArray text = m_items.Get(index);
+    if (!ask(QStringLiteral("Delete \"") + QString::fromLocal8Bit(text) + QStringLiteral("\"?")))
         return;
-    m_items.Delete(index);
+    edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
     FillListFromItems();
-    m_modified = true;
+}
+
+void Document::Undo1Click()
+{
+    if (!m_history || m_view.isEditing() || !m_history->canUndo())
+        return;
+    m_history->undo();
+    historyMoved();
+}
+
+void Document::Redo1Click()
+{
+    if (!m_history || m_view.isEditing() || !m_history->canRedo())
+        return;
+    m_history->redo();
+    historyMoved();
+}
+
+void Document::MoveUp1Click()
+{
+    moveSelected(-1);
+}
+
+void Document::MoveDown1Click()
+{
+    moveSelected(1);
+}
+
+void Document::moveSelected(int step)
+{
+    if (m_view.isEditing())
+        return;
+    const int from = m_view.selectedIndex();
+    if (from == -1)
+        return;
+    const int to = from + step;
+    if (to < 0 || to >= m_items.Count())
+        return;
+    edit(ItemEdit::move(from, to), QStringLiteral("Move ") + quoted(m_items.view(from)));
+    m_view.selectItem(to);
 }
 
 void Document::MoveItem(int from, int to)
 {
-    m_items.Move(from, to);
+    const QString text = QStringLiteral("Move ") + quoted(m_items.view(from));
+    edit(ItemEdit::move(from, to), text);
     FillListFromItems();
-    m_modified = true;
 }
 
 void Document::InsertDroppedText(int beforeIndex, const QByteArray &text)
 {
-    if (beforeIndex == -1)
-        m_items.Add(text);
-    else
-        m_items.Insert(beforeIndex, text);
+    const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
+    edit(ItemEdit::insert(index, text), QStringLiteral("Drop ") + quoted(text));
+}
+
+void Document::edit(const ItemEdit &edit, const QString &text)
+{
+    edit.apply(m_items);
     m_modified = true;
+    if (m_history)
+        m_history->record(edit, text);
+}
+
+void Document::applyEdit(const ItemEdit &edit)
+{
+    edit.apply(m_items);
+    m_view.selectItem(edit.resultIndex());
+}
+
+void Document::historyMoved()
+{
+    m_modified = !m_history->isClean();
+}
+
+void Document::startHistory()
+{
+    if (m_history)
+        m_history->clear();
+}
+
+// --- the file on disk ----------------------------------------------------------
+
+void Document::rememberFile(const QString &path, std::optional<FileIdentity> identity)
+{
+    m_diskPath = path;
+    m_diskIdentity = identity;
+    m_watcher->watch(path);
+}
+
+void Document::forgetFile()
+{
+    m_diskPath.clear();
+    m_diskIdentity.reset();
+    m_watcher->watch(QString());
+}
+
+bool Document::fileChangedOnDisk() const
+{
+    if (m_diskPath.isEmpty() || m_diskPath != m_currentFileName || !m_diskIdentity)
+        return false;
+    const std::optional<FileIdentity> now = FileIdentity::of(m_diskPath);
+    // Gone: nothing of another program's to lose. Not a regular file: the
+    // save itself reports that it cannot write there.
+    if (!now || !now->regular)
+        return false;
+    return *now != *m_diskIdentity;
+}
+
+bool Document::reloadIfChangedOnDisk()
+{
+    if (m_modified || !fileChangedOnDisk())
+        return false;
+    // Not under an open editor (its text is an edit the user has not
+    // confirmed yet) nor under a question that a command is waiting for.
+    if (m_modalDepth > 0 || m_view.isEditing()) {
+        m_watcher->retryLater();
+        return false;
+    }
+    const std::optional<FileIdentity> identity = FileIdentity::of(m_diskPath);
+    int selected = m_view.selectedIndex();
+    if (selected >= m_items.Count())
+        selected = -1;
+    const QByteArray selectedText = selected != -1 ? m_items.Get(selected) : QByteArray();
+    try {
+        m_items.LoadFromFile(m_diskPath);
+    } catch (const std::exception &) {
+        // Not readable now: the items stay as they are, and Save asks
+        // before it writes over the file.
+        return false;
+    }
+    rememberFile(m_diskPath, identity);
+    startHistory();
+
+    // The selected item where it still exists: the same text, nearest to
+    // where it was.
+    int found = -1;
+    if (selected != -1) {
+        const int count = m_items.Count();
+        for (int distance = 0;
+             found == -1 && (selected - distance >= 0 || selected + distance < count); ++distance) {
+            for (const int at : {selected - distance, selected + distance}) {
+                if (at >= 0 && at < count && m_items.view(at) == selectedText) {
+                    found = at;
+                    break;
+                }
+            }
+        }
+    }
+    m_view.selectItem(found);
+    return true;
 }
 
 } // namespace tavrolin

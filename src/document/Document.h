@@ -1,22 +1,42 @@
 #pragma once
 
+#include "document/FileIdentity.h"
 #include "document/ItemList.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+#include <optional>
+
 namespace tavrolin {
 
+class DiskFileWatcher;
 class DocumentView;
+class EditHistory;
+class ItemEdit;
 
 // The document state and its commands: the items, the file they belong to,
 // the unsaved-changes flag and the window's mode. It reaches the window only
 // through DocumentView. Errors (file errors, index errors) propagate as
 // exceptions to the caller; no command catches them.
+//
+// Every change of the items is an ItemEdit, recorded in the edit history
+// when there is one (setHistory): Undo and Redo step through it, and
+// `Modified` is true exactly while the history is away from the state that
+// was last opened or saved.
+//
+// The document remembers which version of its file it last read or wrote.
+// Save asks before it overwrites a version that another program put there,
+// and while there are no unsaved changes a new version on disk is read in
+// quietly.
 class Document
 {
 public:
     explicit Document(DocumentView &view);
+    ~Document();
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
 
     static QString untitledName() { return QStringLiteral("(untitled)"); }
 
@@ -30,11 +50,18 @@ public:
     bool Modified() const { return m_modified; }
     bool EditMode() const { return m_editMode; }
 
+    // The history that Undo and Redo step through; none keeps no history.
+    // The history starts empty and clean.
+    void setHistory(EditHistory *history);
+    EditHistory *history() const { return m_history; }
+
     // The caption for a mode and file name: "Tavrolin - [Editing ]name".
     static QString captionFor(const QString &applicationTitle, bool editMode, const QString &fileName);
 
     void SetEditMode(bool value);
     bool ChooseSaveName();
+    // Asks first when another program changed the file since the document
+    // last read or wrote it; No writes nothing and returns false.
     bool SaveDocument();
     bool QuerySave();
     // Loads CurrentFileName. On failure the error propagates and the
@@ -53,6 +80,16 @@ public:
     // An unchanged text keeps the item's exact bytes.
     void ListView1Edited(int index, const QString &s);
     void Delete1Click();
+    // One step back or forth through the history; nothing while an item is
+    // being edited in place or when there is no step. The item that the step
+    // changed is selected and shown; none when the step took it out.
+    void Undo1Click();
+    void Redo1Click();
+    // The selected item one place up or down, still selected and shown;
+    // nothing at the top or bottom, without a selection or while an item is
+    // being edited in place.
+    void MoveUp1Click();
+    void MoveDown1Click();
 
     // Drag and drop.
     // Reorder: ItemList.Move(from, to), rebuild, Modified.
@@ -61,12 +98,49 @@ public:
     // is -1; Modified.
     void InsertDroppedText(int beforeIndex, const QByteArray &text);
 
+    // For the history: makes `edit` (a recorded one or its inverse) on the
+    // items without recording it, and selects and shows the item it changed.
+    void applyEdit(const ItemEdit &edit);
+
+    // Whether another program put a different file at CurrentFileName since
+    // the document last read or wrote it there. A file that is gone counts
+    // as unchanged: Save writes it again.
+    bool fileChangedOnDisk() const;
+    // Reads the file again when it changed on disk and the document has no
+    // unsaved changes, keeping the mode and, where it still exists, the
+    // selected item; the history starts over. Waits while an item is being
+    // edited in place or a question is open. A file that cannot be read is
+    // left for Save to protect. Returns whether the items were read again.
+    bool reloadIfChangedOnDisk();
+    // The watch on the file (the reload runs when it reports a change).
+    DiskFileWatcher &fileWatcher() { return *m_watcher; }
+
 private:
+    // Makes `edit`, records it under `text` and sets Modified.
+    void edit(const ItemEdit &edit, const QString &text);
+    bool save(bool askBeforeOverwrite);
+    void moveSelected(int step);
+    void historyMoved();
+    void startHistory();
+    // The file at `path` is now what the document holds: `identity` taken
+    // before it was read, or after it was written.
+    void rememberFile(const QString &path, std::optional<FileIdentity> identity);
+    void forgetFile();
+    bool ask(const QString &text);
+    std::optional<QString> runDialog(bool save);
+
     DocumentView &m_view;
     ItemList m_items;
+    EditHistory *m_history = nullptr;
+    std::unique_ptr<DiskFileWatcher> m_watcher;
     QString m_currentFileName;
     // The name of the document on screen: what a failed load goes back to.
     QString m_shownFileName;
+    // The file the document last read or wrote, and its version then.
+    QString m_diskPath;
+    std::optional<FileIdentity> m_diskIdentity;
+    // While a question or dialog is open, the file is not read again.
+    int m_modalDepth = 0;
     bool m_modified = false;
     bool m_editMode = false;
 };

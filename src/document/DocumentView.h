@@ -33,6 +33,9 @@ public:
     // Gives the list the keyboard focus and opens the in-place editor on
     // the item at `index`.
     virtual void editItem(int index) = 0;
+    // Selects the item at `index` alone, makes it the focused item and
+    // scrolls it into view; -1 leaves no item selected or focused.
+    virtual void selectItem(int index) = 0;
     // Called after every full rebuild of the list (New, Open, Delete,
     // reorder): afterwards no item is selected, focused or drop-highlighted.
     virtual void listRebuilt() = 0;

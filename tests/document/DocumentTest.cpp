@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace tavrolin;
@@ -18,6 +19,31 @@ namespace {
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+// What another program does to the document's file.
+void changeOnDisk(const QString &file, const QString &how, const QByteArray &bytes)
+{
+    if (how == u"replace") {
+        // A safe save: a new file renamed over the old one.
+        const QString other = file + s(".new");
+        QVERIFY(writeBytes(other, bytes));
+        QCOMPARE(
+            std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()),
+            0);
+    } else if (how == u"inPlace") {
+        // The same file rewritten. Past the file system's timestamp tick,
+        // so that a rewrite of the same size shows in the time.
+        QTest::qSleep(30);
+        QVERIFY(writeBytes(file, bytes));
+    } else if (how == u"truncate") {
+        QTest::qSleep(30);
+        QVERIFY(QFile::resize(file, 0));
+    } else if (how == u"delete") {
+        QVERIFY(QFile::remove(file));
+    } else {
+        QVERIFY(how == u"none");
+    }
 }
 
 } // namespace
@@ -481,6 +507,242 @@ private slots:
         QCOMPARE(m_doc->CurrentFileName(), path(s("list.tvl")));
         QVERIFY_THROWS_EXCEPTION(EFCreateError, (m_view->answers = {true}, m_doc->Exit()));
         QVERIFY(!m_view->calls.contains(s("terminate")));
+    }
+
+    void moveUpDown_data()
+    {
+        QTest::addColumn<QStringList>("presses");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<QStringList>("calls");
+
+        const QByteArrayList abc{"A", "B", "C"};
+        QTest::addRow("up") << QStringList{s("up")} << 1 << false << QByteArrayList{"B", "A", "C"}
+                            << QStringList{s("select 0")};
+        QTest::addRow("down") << QStringList{s("down")} << 1 << false
+                              << QByteArrayList{"A", "C", "B"} << QStringList{s("select 2")};
+        QTest::addRow("down twice carries it on")
+            << QStringList{s("down"), s("down")} << 0 << false << QByteArrayList{"B", "C", "A"}
+            << QStringList{s("select 1"), s("select 2")};
+        QTest::addRow("down past the bottom stops there")
+            << QStringList{s("down"), s("down")} << 1 << false << QByteArrayList{"A", "C", "B"}
+            << QStringList{s("select 2")};
+        QTest::addRow("up at the top")
+            << QStringList{s("up")} << 0 << false << abc << QStringList{};
+        QTest::addRow("down at the bottom")
+            << QStringList{s("down")} << 2 << false << abc << QStringList{};
+        QTest::addRow("nothing selected")
+            << QStringList{s("up"), s("down")} << -1 << false << abc << QStringList{};
+        QTest::addRow("while editing") << QStringList{s("up")} << 1 << true << abc << QStringList{};
+    }
+
+    // Move Up and Move Down keep the item selected and shown; at either
+    // end, without a selection or under an open editor they do nothing.
+    void moveUpDown()
+    {
+        QFETCH(QStringList, presses);
+        QFETCH(int, selected);
+        QFETCH(bool, editing);
+        QFETCH(QByteArrayList, items);
+        QFETCH(QStringList, calls);
+        openFile(path(s("list.tvl")), "A\r\nB\r\nC\r\n");
+        m_view->selected = selected;
+        m_view->editing = editing;
+        for (const QString &press : presses) {
+            if (press == u"up")
+                m_doc->MoveUp1Click();
+            else
+                m_doc->MoveDown1Click();
+        }
+        QCOMPARE(contents(m_doc->items()), items);
+        QCOMPARE(m_view->calls, calls);
+        QCOMPARE(m_doc->Modified(), !calls.isEmpty());
+    }
+
+    // Save, when another program changed the file since it was read: the
+    // question, and what each answer leaves on disk.
+    void save_fileChangedOnDisk_asksBeforeOverwriting_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QByteArray>("onDisk");
+
+        const QByteArray ours("A\r\nB\r\n");
+        QTest::addRow("replaced, No") << s("replace") << false << true << QByteArray("other\r\n");
+        QTest::addRow("replaced, Yes") << s("replace") << true << true << ours;
+        QTest::addRow("rewritten in place, same size, No")
+            << s("inPlace") << false << true << QByteArray("Z\r\n");
+        QTest::addRow("truncated, No") << s("truncate") << false << true << QByteArray();
+        QTest::addRow("deleted: written again") << s("delete") << false << false << ours;
+        QTest::addRow("unchanged") << s("none") << false << false << ours;
+    }
+
+    void save_fileChangedOnDisk_asksBeforeOverwriting()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, answer);
+        QFETCH(bool, asked);
+        QFETCH(QByteArray, onDisk);
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\n");
+        m_doc->InsertDroppedText(-1, "B");
+        changeOnDisk(
+            file, change, change == u"inPlace" ? QByteArray("Z\r\n") : QByteArray("other\r\n"));
+        m_view->answers = {answer};
+
+        const bool written = m_doc->SaveDocument();
+        const QString question = s("ask The file ") + file
+            + s(" was changed by another program. Overwrite it? | Warning");
+        QCOMPARE(m_view->calls, asked ? QStringList{question} : QStringList{});
+        QCOMPARE(written, !asked || answer);
+        QCOMPARE(m_doc->Modified(), !written);
+        QCOMPARE(readBytes(file), onDisk);
+        if (written) {
+            // What was just written is the known version now.
+            m_view->calls.clear();
+            QVERIFY(!m_doc->fileChangedOnDisk());
+            QVERIFY(m_doc->SaveDocument());
+            QCOMPARE(m_view->calls, QStringList{});
+        }
+    }
+
+    // No, through the save question of Exit: the program stays, the file
+    // keeps the other program's version.
+    void querySave_overwriteRefused_endsCommand()
+    {
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\n");
+        m_doc->InsertDroppedText(-1, "B");
+        changeOnDisk(file, s("replace"), "theirs\r\n");
+        m_view->answers = {true, false};
+        m_doc->Exit();
+        QCOMPARE(m_view->calls.size(), 2);
+        QVERIFY(!m_view->calls.contains(s("terminate")));
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(readBytes(file), QByteArray("theirs\r\n"));
+    }
+
+    // Save As names the file itself: no question, also for the same file.
+    void saveAs_sameChangedFile_replacesWithoutQuestion()
+    {
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\n");
+        changeOnDisk(file, s("replace"), "theirs\r\n");
+        m_view->saveDialogAnswers = {file};
+        m_doc->SaveAs1Click();
+        QVERIFY(!m_view->calls.join(u'\n').contains(s("ask")));
+        QCOMPARE(readBytes(file), QByteArray("A\r\n"));
+    }
+
+    // While there are no unsaved changes, a change on disk is read in: the
+    // mode stays, and so does the selected item where it still exists.
+    void fileChangedOnDisk_unmodified_reloads_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<int>("selected");
+
+        QTest::addRow("replaced") << s("replace") << QByteArray("B\r\nnew\r\n")
+                                  << QByteArrayList{"B", "new"} << 0;
+        QTest::addRow("rewritten in place")
+            << s("inPlace") << QByteArray("x\r\ny\r\nB\r\n") << QByteArrayList{"x", "y", "B"} << 2;
+        QTest::addRow("selected item gone")
+            << s("replace") << QByteArray("x\r\n") << QByteArrayList{"x"} << -1;
+        QTest::addRow("truncated") << s("truncate") << QByteArray() << QByteArrayList{} << -1;
+    }
+
+    void fileChangedOnDisk_unmodified_reloads()
+    {
+        QFETCH(QString, change);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArrayList, items);
+        QFETCH(int, selected);
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\nB\r\nC\r\n");
+        m_doc->SetEditMode(true);
+        m_view->selected = 1;
+        m_view->calls.clear();
+
+        changeOnDisk(file, change, bytes);
+        QTRY_COMPARE(contents(m_doc->items()), items);
+        QCOMPARE(m_view->selected, selected);
+        QCOMPARE(m_view->calls, QStringList{s("select %1").arg(selected)});
+        QVERIFY(m_doc->EditMode());
+        QVERIFY(!m_doc->Modified());
+        QCOMPARE(m_doc->CurrentFileName(), file);
+        // The version read is the known one: Save asks nothing.
+        QVERIFY(!m_doc->fileChangedOnDisk());
+    }
+
+    // A deleted file: the items stay on screen, the file is not written
+    // back behind the user's back; Save writes it again.
+    void fileDeletedOnDisk_keepsItemsAndLeavesItGone()
+    {
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\nB\r\n");
+        changeOnDisk(file, s("delete"), {});
+        QTest::qWait(600);
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "B"}));
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(m_view->calls, QStringList{});
+        m_doc->Save();
+        QCOMPARE(readBytes(file), QByteArray("A\r\nB\r\n"));
+
+        // ... and a file put there again is read in as before.
+        changeOnDisk(file, s("replace"), "back\r\n");
+        QTRY_COMPARE(contents(m_doc->items()), QByteArrayList{"back"});
+    }
+
+    // Unsaved changes are never read over; the program's own save is no
+    // change from outside.
+    void fileChangedOnDisk_modifiedOrOwnSave_noReload()
+    {
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\n");
+        m_doc->InsertDroppedText(-1, "B");
+        changeOnDisk(file, s("replace"), "theirs\r\n");
+        QTest::qWait(600);
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "B"}));
+        QVERIFY(m_doc->Modified());
+        QVERIFY(m_doc->fileChangedOnDisk());
+
+        m_view->answers = {true};
+        m_doc->Save();
+        m_view->calls.clear();
+        QTest::qWait(600);
+        QCOMPARE(m_view->calls, QStringList{});
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "B"}));
+        QCOMPARE(readBytes(file), QByteArray("A\r\nB\r\n"));
+    }
+
+    // An open editor or question holds the reload back until it closes.
+    void fileChangedOnDisk_waitsForEditorAndQuestion()
+    {
+        const QString file = path(s("list.tvl"));
+        openFile(file, "A\r\n");
+        m_view->editing = true;
+        changeOnDisk(file, s("replace"), "theirs\r\n");
+        QTest::qWait(700);
+        QCOMPARE(contents(m_doc->items()), QByteArrayList{"A"});
+        m_view->editing = false;
+        QTRY_COMPARE(contents(m_doc->items()), QByteArrayList{"theirs"});
+
+        // A change that arrives while the delete question is open waits:
+        // the item asked about is the one deleted.
+        m_view->selected = 0;
+        m_view->answers = {true};
+        bool reloadedUnderQuestion = true;
+        m_view->duringQuestion = [&] {
+            changeOnDisk(file, s("replace"), "x\r\ny\r\n");
+            reloadedUnderQuestion = m_doc->reloadIfChangedOnDisk();
+        };
+        m_doc->Delete1Click();
+        QVERIFY(!reloadedUnderQuestion);
+        QCOMPARE(contents(m_doc->items()), QByteArrayList{});
+        QVERIFY(m_doc->Modified());
     }
 
     void itemCommands_badIndex_raiseAndChangeNothing()

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tavrolin::test {
@@ -24,6 +25,8 @@ public:
     bool editing = false;
     QString caption;
     bool editModeShown = false;
+    // Runs while a question is open, before it is answered.
+    std::function<void()> duringQuestion;
 
     QString applicationTitle() const override { return QStringLiteral("Tavrolin"); }
     void setCaption(const QString &c) override
@@ -39,6 +42,11 @@ public:
     int selectedIndex() const override { return selected; }
     bool isEditing() const override { return editing; }
     void editItem(int index) override { calls << QStringLiteral("edit %1").arg(index); }
+    void selectItem(int index) override
+    {
+        selected = index;
+        calls << QStringLiteral("select %1").arg(index);
+    }
     void listRebuilt() override
     {
         selected = -1;
@@ -47,6 +55,8 @@ public:
     bool askYesNo(const QString &text, const QString &cap) override
     {
         calls << QStringLiteral("ask ") + text + QStringLiteral(" | ") + cap;
+        if (duringQuestion)
+            duringQuestion();
         if (answers.isEmpty()) {
             calls << QStringLiteral("UNEXPECTED question");
             return false;

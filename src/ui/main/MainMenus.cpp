@@ -36,10 +36,21 @@ constexpr Row fileItems[] = {
 };
 
 constexpr Row editItems[] = {
+    {&A::Undo1, "Undo1", u"&Undo", Qt::CTRL | Qt::Key_Z,
+     [](TForm1 &w, QAction *) { w.document().Undo1Click(); }, Row::TextFieldKeeps},
+    {&A::Redo1, "Redo1", u"&Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
+     [](TForm1 &w, QAction *) { w.document().Redo1Click(); }, Row::TextFieldKeeps,
+     Qt::CTRL | Qt::Key_Y},
+    {&A::N3, "N3", nullptr, none, nullptr},
     {&A::NewItem1, "NewItem1", u"&New Item", QKeyCombination(Qt::Key_Insert), menuClick},
     {&A::EditItem1, "EditItem1", u"&Edit Item", QKeyCombination(Qt::Key_F2), menuClick},
     {&A::Delete1, "Delete1", u"&Delete Item", QKeyCombination(Qt::Key_Delete),
      [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
+    {&A::N4, "N4", nullptr, none, nullptr},
+    {&A::MoveUp1, "MoveUp1", u"Move U&p", Qt::CTRL | Qt::Key_Up,
+     [](TForm1 &w, QAction *) { w.document().MoveUp1Click(); }},
+    {&A::MoveDown1, "MoveDown1", u"Move Do&wn", Qt::CTRL | Qt::Key_Down,
+     [](TForm1 &w, QAction *) { w.document().MoveDown1Click(); }},
     // Hidden: Ctrl+C works in both modes without a menu item.
     {&A::Copy1, "Copy1", u"&Copy", Qt::CTRL | Qt::Key_C,
      [](TForm1 &w, QAction *) { w.Copy1Click(); }, Row::Hidden},
@@ -90,7 +101,10 @@ QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenu
             actions.*row.action = action;
             if (!row.caption)
                 continue;
-            action->setShortcut(QKeySequence(row.shortcut));
+            QList<QKeySequence> shortcuts{QKeySequence(row.shortcut)};
+            if (row.alternative.toCombined() != 0)
+                shortcuts << QKeySequence(row.alternative);
+            action->setShortcuts(shortcuts);
             // The key filter runs the shortcuts; Qt's shortcut map never sees them.
             action->setShortcutContext(Qt::WidgetShortcut);
             action->setCheckable(row.flags & MenuItemRow::Checkable);
@@ -98,8 +112,12 @@ QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenu
             const auto run = row.run;
             connectGuarded(action, &QAction::triggered, &window,
                            [&window, action, run](bool) { run(window, action); });
-            if (!action->shortcut().isEmpty())
-                entries.append({action, menu});
+            if (action->shortcut().isEmpty())
+                continue;
+            MenuKeyFilter::Entry entry{action, menu};
+            if (row.flags & MenuItemRow::TextFieldKeeps)
+                entry.textFieldKey = row.shortcut;
+            entries.append(entry);
         }
     }
     return entries;

@@ -27,9 +27,15 @@ struct MainMenuActions
     QAction *Exit1 = nullptr;
 
     QMenu *Edit1 = nullptr;
+    QAction *Undo1 = nullptr;
+    QAction *Redo1 = nullptr;
+    QAction *N3 = nullptr;
     QAction *NewItem1 = nullptr;
     QAction *EditItem1 = nullptr;
     QAction *Delete1 = nullptr;
+    QAction *N4 = nullptr;
+    QAction *MoveUp1 = nullptr;
+    QAction *MoveDown1 = nullptr;
     QAction *Copy1 = nullptr;
 
     QMenu *View1 = nullptr;
@@ -49,7 +55,14 @@ struct MainMenuActions
 // command it runs. A row without a caption is a separator.
 struct MenuItemRow
 {
-    enum Flag { Plain = 0, Checkable = 1, Hidden = 2 };
+    enum Flag {
+        Plain = 0,
+        Checkable = 1,
+        Hidden = 2,
+        // The item's first shortcut is left to a text field that has the
+        // focus (the in-place editor's own Undo and Redo keys).
+        TextFieldKeeps = 4,
+    };
 
     QAction *MainMenuActions::*action;
     const char *objectName;
@@ -58,6 +71,8 @@ struct MenuItemRow
     // Runs inside the error boundary; `sender` is the item.
     void (*run)(TForm1 &window, QAction *sender);
     int flags = Plain;
+    // A second key for the same item; the menu shows the first.
+    QKeyCombination alternative = QKeyCombination::fromCombined(0);
 };
 
 struct MenuRow

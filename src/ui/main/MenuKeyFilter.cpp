@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QWidget>
 #include <QWindow>
@@ -34,7 +35,7 @@ const MenuKeyFilter::Entry *MenuKeyFilter::find(QKeyCombination key) const
         return nullptr;
     const QKeySequence sequence(key);
     for (const Entry &entry : m_entries) {
-        if (entry.action->shortcut() == sequence)
+        if (entry.action->shortcuts().contains(sequence))
             return &entry;
     }
     return nullptr;
@@ -57,8 +58,11 @@ bool MenuKeyFilter::eventFilter(QObject *watched, QEvent *event)
     if (!belongsToWindow(watched))
         return false;
     const auto *keyEvent = static_cast<QKeyEvent *>(event);
-    const Entry *entry = find(keyOf(keyEvent));
+    const QKeyCombination key = keyOf(keyEvent);
+    const Entry *entry = find(key);
     if (!entry)
+        return false;
+    if (entry->textFieldKey == key && qobject_cast<QLineEdit *>(watched))
         return false;
     if (type == QEvent::ShortcutOverride) {
         // Keep the key away from Qt's shortcut map and let it arrive as a

@@ -13,10 +13,12 @@ namespace tavrolin {
 
 // Menu shortcuts come first: a key pressed anywhere in the main window,
 // also in the list's in-place editor, is matched against the menu items'
-// shortcuts before any control sees it. A matching item runs when it and its
-// menu are enabled, whether visible or not; the key is consumed either way.
-// Installed on the application, since an editor claims keys such as Delete
-// or Ctrl+C before any shortcut would be tried.
+// shortcuts (every one an item has) before any control sees it. A matching
+// item runs when it and its menu are enabled, whether visible or not; the
+// key is consumed either way. The one exception is an item's text-field key
+// (Ctrl+Z for Undo): while a text field has the focus, that key is the
+// field's. Installed on the application, since an editor claims keys such as
+// Delete or Ctrl+C before any shortcut would be tried.
 class MenuKeyFilter : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ public:
     {
         QAction *action;
         QMenu *menu; // the menu bar entry above the item
+        // The key that a focused text field keeps for itself, if any.
+        QKeyCombination textFieldKey = QKeyCombination::fromCombined(0);
     };
 
     MenuKeyFilter(QWidget *window, QList<Entry> entries, QObject *parent = nullptr);

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
+#include <QUndoStack>
 #include <QUrl>
 
 namespace tavrolin {
@@ -49,6 +50,7 @@ QStringList fileFilters()
 TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
     , m_document(*this)
+    , m_history(m_document)
     , m_model(new ItemListModel(m_document.items(), this))
     , ListView1(new ItemListView(this))
     , m_settings(*this, *ListView1, m_document)
@@ -71,6 +73,12 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     connectDropTarget();
 
     createMenus();
+    m_document.setHistory(&m_history);
+    const QUndoStack *stack = &m_history.stack();
+    connect(stack, &QUndoStack::canUndoChanged, this, [this] { updateUndoItems(); });
+    connect(stack, &QUndoStack::canRedoChanged, this, [this] { updateUndoItems(); });
+    connect(stack, &QUndoStack::undoTextChanged, this, [this] { updateUndoItems(); });
+    connect(stack, &QUndoStack::redoTextChanged, this, [this] { updateUndoItems(); });
     move(188, 178);
     resize(312, 299);
 
@@ -119,6 +127,9 @@ void TForm1::connectDropTarget()
 TForm1::~TForm1()
 {
     FormDestroy();
+    // The history goes before the window's parts that show it.
+    disconnect(&m_history.stack(), nullptr, this, nullptr);
+    m_document.setHistory(nullptr);
     if (m_keyFilter)
         qApp->removeEventFilter(m_keyFilter);
     // The model watches the document's item list: it goes before the list.
@@ -411,6 +422,26 @@ void TForm1::applyEditMode(bool editMode)
     m_menus.NewItem1->setEnabled(editMode);
     m_menus.EditItem1->setEnabled(editMode);
     m_menus.Delete1->setEnabled(editMode);
+    m_menus.MoveUp1->setEnabled(editMode);
+    m_menus.MoveDown1->setEnabled(editMode);
+    updateUndoItems();
+}
+
+void TForm1::updateUndoItems()
+{
+    const QUndoStack &stack = m_history.stack();
+    const auto caption = [](const QString &command, QString step) -> QString {
+        if (step.isEmpty())
+            return command;
+        // An item's "&" is text, not an access letter.
+        step.replace(u'&', QStringLiteral("&&"));
+        return command + u' ' + step;
+    };
+    const bool editMode = m_document.EditMode();
+    m_menus.Undo1->setText(caption(QStringLiteral("&Undo"), stack.undoText()));
+    m_menus.Undo1->setEnabled(editMode && stack.canUndo());
+    m_menus.Redo1->setText(caption(QStringLiteral("&Redo"), stack.redoText()));
+    m_menus.Redo1->setEnabled(editMode && stack.canRedo());
 }
 
 int TForm1::selectedIndex() const
@@ -426,6 +457,18 @@ bool TForm1::isEditing() const
 void TForm1::editItem(int index)
 {
     ListView1->editRow(index);
+}
+
+void TForm1::selectItem(int index)
+{
+    if (index < 0 || index >= m_model->rowCount()) {
+        ListView1->clearSelectionAndFocus();
+        return;
+    }
+    const QModelIndex item = m_model->index(index, 0);
+    ListView1->selectionModel()->setCurrentIndex(
+        item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ListView1->scrollTo(item);
 }
 
 void TForm1::listRebuilt()

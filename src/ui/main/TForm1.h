@@ -4,6 +4,7 @@
 #include "document/DocumentView.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/WindowSettings.h"
+#include "ui/undo/UndoStackHistory.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -36,6 +37,7 @@ public:
 
     // --- the parts ---
     Document &document() { return m_document; }
+    const UndoStackHistory &history() const { return m_history; }
     WindowSettings &settings() { return m_settings; }
     ItemListModel *model() const { return m_model; }
     ItemListView *listView() const { return ListView1; }
@@ -87,6 +89,7 @@ public:
     int selectedIndex() const override;
     bool isEditing() const override;
     void editItem(int index) override;
+    void selectItem(int index) override;
     void listRebuilt() override;
     bool askYesNo(const QString &text, const QString &caption) override;
     std::optional<QString> executeSaveDialog() override;
@@ -102,11 +105,15 @@ private:
     void connectList();
     void connectDropTarget();
     void createMenus();
+    // Undo and Redo name the step they would take, and are enabled in edit
+    // mode when there is one.
+    void updateUndoItems();
     void openHelpPage();
     void storeSettingsOnce();
     QFileDialog *fileDialog(bool save);
 
     Document m_document;
+    UndoStackHistory m_history;
     ItemListModel *m_model = nullptr;
     ItemListView *ListView1 = nullptr;
     WindowSettings m_settings;

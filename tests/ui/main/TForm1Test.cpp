@@ -267,9 +267,15 @@ private slots:
         QTest::addRow("SaveAs1") << "SaveAs1" << "File1" << "Save &As..." << "Ctrl+A";
         QTest::addRow("N2") << "N2" << "File1" << "" << "";
         QTest::addRow("Exit1") << "Exit1" << "File1" << "E&xit" << "Alt+X";
+        QTest::addRow("Undo1") << "Undo1" << "Edit1" << "&Undo" << "Ctrl+Z";
+        QTest::addRow("Redo1") << "Redo1" << "Edit1" << "&Redo" << "Ctrl+Shift+Z";
+        QTest::addRow("N3") << "N3" << "Edit1" << "" << "";
         QTest::addRow("NewItem1") << "NewItem1" << "Edit1" << "&New Item" << "Ins";
         QTest::addRow("EditItem1") << "EditItem1" << "Edit1" << "&Edit Item" << "F2";
         QTest::addRow("Delete1") << "Delete1" << "Edit1" << "&Delete Item" << "Del";
+        QTest::addRow("N4") << "N4" << "Edit1" << "" << "";
+        QTest::addRow("MoveUp1") << "MoveUp1" << "Edit1" << "Move U&p" << "Ctrl+Up";
+        QTest::addRow("MoveDown1") << "MoveDown1" << "Edit1" << "Move Do&wn" << "Ctrl+Down";
         QTest::addRow("Copy1") << "Copy1" << "Edit1" << "&Copy" << "Ctrl+C";
         QTest::addRow("Mode") << "Mode" << "View1" << "&Edit Mode" << "Ctrl+E";
         QTest::addRow("StayonTop1") << "StayonTop1" << "View1" << "Stay on &Top" << "Ctrl+T";
@@ -298,6 +304,23 @@ private slots:
             QCOMPARE(item->text(), caption);
         QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
         QCOMPARE(item->isVisible(), name != QStringLiteral("Copy1"));
+        // Redo has a second key; the menu shows the first.
+        const QList<QKeySequence> second = name == QStringLiteral("Redo1")
+            ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Y)}
+            : QList<QKeySequence>{};
+        QCOMPARE(item->shortcuts().mid(1), second);
+    }
+
+    void editMenu_order()
+    {
+        auto form = makeForm();
+        QStringList names;
+        for (QAction *item : form->findChild<QMenu *>(QStringLiteral("Edit1"))->actions())
+            names << item->objectName();
+        QCOMPARE(names, (QStringList{QStringLiteral("Undo1"), QStringLiteral("Redo1"), QStringLiteral("N3"),
+                                     QStringLiteral("NewItem1"), QStringLiteral("EditItem1"),
+                                     QStringLiteral("Delete1"), QStringLiteral("N4"), QStringLiteral("MoveUp1"),
+                                     QStringLiteral("MoveDown1"), QStringLiteral("Copy1")}));
     }
 
     void menuBar_order()
@@ -318,8 +341,11 @@ private slots:
             QCOMPARE(form->document().EditMode(), editMode);
             QCOMPARE(action(*form, "Mode")->isChecked(), editMode);
             QCOMPARE(edit->menuAction()->isVisible(), editMode);
-            for (const char *name : {"NewItem1", "EditItem1", "Delete1"})
+            for (const char *name : {"NewItem1", "EditItem1", "Delete1", "MoveUp1", "MoveDown1"})
                 QCOMPARE(action(*form, name)->isEnabled(), editMode);
+            // Nothing to undo or redo yet.
+            QVERIFY(!action(*form, "Undo1")->isEnabled());
+            QVERIFY(!action(*form, "Redo1")->isEnabled());
             QVERIFY(!action(*form, "Copy1")->isVisible());
             QCOMPARE(form->listView()->isEditable(), editMode);
             QCOMPARE(form->windowTitle(), editMode ? QStringLiteral("Tavrolin - Editing (untitled)")
@@ -487,6 +513,100 @@ private slots:
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(m_fileDialogs, QList<FileDialogKind>{FileDialogKind::Save});
         QCOMPARE(line->selectedText(), QString());
+    }
+
+    // Undo and Redo name their step, work in edit mode only, and take
+    // their keys from the list: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y.
+    void undoRedo_itemsAndKeys()
+    {
+        auto form = makeForm();
+        showAndFocus(*form);
+        QAction *undo = action(*form, "Undo1");
+        QAction *redo = action(*form, "Redo1");
+        form->document().InsertDroppedText(-1, QByteArrayLiteral("salt & pepper"));
+        QCOMPARE(undo->text(), QStringLiteral("&Undo Drop \"salt && pepper\""));
+        QVERIFY(undo->isEnabled());
+        QVERIFY(!redo->isEnabled());
+        QCOMPARE(redo->text(), QStringLiteral("&Redo"));
+
+        action(*form, "Mode")->trigger();
+        QVERIFY(!undo->isEnabled());
+        QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->document().items().Count(), 1); // use mode: swallowed
+        action(*form, "Mode")->trigger();
+        QVERIFY(undo->isEnabled());
+
+        QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->document().items().Count(), 0);
+        QVERIFY(!form->document().Modified());
+        QCOMPARE(undo->text(), QStringLiteral("&Undo"));
+        QVERIFY(!undo->isEnabled());
+        QCOMPARE(redo->text(), QStringLiteral("&Redo Drop \"salt && pepper\""));
+        QTest::keyClick(form->listView(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(form->document().items().Count(), 1);
+        QCOMPARE(form->selectedIndex(), 0);
+        QVERIFY(form->document().Modified());
+        QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->document().items().Count(), 1);
+        QVERIFY(m_questions.isEmpty());
+    }
+
+    // In the in-place editor Ctrl+Z and Ctrl+Shift+Z are the editor's own;
+    // Ctrl+Y stays the menu's, and Redo does nothing under an open editor.
+    void undoKeys_inEditor_actOnTheEditorText()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("stored")});
+        showAndFocus(*form);
+        form->document().InsertDroppedText(-1, QByteArrayLiteral("dropped"));
+        form->document().Undo1Click(); // a step to redo
+        form->listView()->selectRow(0);
+        form->editItem(0);
+        QLineEdit *line = editor(*form);
+        QVERIFY(line);
+        line->setCursorPosition(line->text().size());
+        QTest::keyClicks(line, QStringLiteral("abc"));
+        QCOMPARE(line->text(), QStringLiteral("storedabc"));
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("stored"));
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(line->text(), QStringLiteral("storedabc"));
+        QTest::keyClick(line, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(line->text(), QStringLiteral("storedabc"));
+        QCOMPARE(form->document().items().Count(), 1);
+        QVERIFY(action(*form, "Redo1")->isEnabled());
+        QTest::keyClick(line, Qt::Key_Return);
+        QTRY_VERIFY(!form->isEditing());
+        QCOMPARE(form->document().items().Get(0), QByteArrayLiteral("storedabc"));
+        // The confirmed edit is one step, undone from the list.
+        QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(form->document().items().Get(0), QByteArrayLiteral("stored"));
+    }
+
+    // Ctrl+Up and Ctrl+Down carry the selected item along, selected and
+    // focused, so that the next press moves it further.
+    void moveKeys_carryTheSelectedItem()
+    {
+        auto form = makeForm();
+        fill(*form, {QByteArrayLiteral("a"), QByteArrayLiteral("b"), QByteArrayLiteral("c")});
+        showAndFocus(*form);
+        form->listView()->selectRow(0);
+        QTest::keyClick(form->listView(), Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(form->listView(), Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(form->listView(), Qt::Key_Down, Qt::ControlModifier); // at the bottom: nothing
+        QCOMPARE(form->document().items().Get(2), QByteArrayLiteral("a"));
+        QCOMPARE(form->selectedIndex(), 2);
+        QCOMPARE(form->listView()->focusedRow(), 2);
+        QTest::keyClick(form->listView(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(form->document().items().Get(1), QByteArrayLiteral("a"));
+        QCOMPARE(form->selectedIndex(), 1);
+        QVERIFY(form->document().Modified());
+        QCOMPARE(action(*form, "Undo1")->text(), QStringLiteral("&Undo Move \"a\""));
+
+        action(*form, "Mode")->trigger();
+        QTest::keyClick(form->listView(), Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(form->document().items().Get(1), QByteArrayLiteral("a")); // use mode: nothing
     }
 
     void copy_worksInUseModeAndSkipsEmptyItems()

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace tavrolin {
+
+class ItemList;
+
+// One change of an ItemList, as the undo history keeps it: what was done and
+// what it takes to do it again or the other way round. A record holds the
+// bytes of the one item it touches (both texts for a replacement), never the
+// list, so keeping it costs the same however long the list is.
+class ItemEdit
+{
+public:
+    enum class Kind : quint8 { Insert, Remove, Replace, Move };
+
+    // `text` put in so that it stands at `index`.
+    static ItemEdit insert(int index, QByteArray text);
+    // Item `index`, whose text was `text`, taken out.
+    static ItemEdit remove(int index, QByteArray text);
+    // The text of item `index` changed from `before` to `after`.
+    static ItemEdit replace(int index, QByteArray before, QByteArray after);
+    // Item `from` taken out and put in again so that it stands at `to`
+    // (ItemList::Move).
+    static ItemEdit move(int from, int to);
+
+    Kind kind() const { return m_kind; }
+    // The item it touches, where it stood before (Move: `from`).
+    int index() const { return m_index; }
+    // Where that item stands afterwards, or -1 when the edit took it out.
+    int resultIndex() const;
+    // The item's text: inserted, removed, or the new text of a replacement.
+    const QByteArray &text() const { return m_text; }
+    // The old text of a replacement.
+    const QByteArray &previousText() const { return m_previous; }
+
+    // Makes the change on `items`, which must be as the edit found them.
+    // An index error raises EStringListError and changes nothing.
+    void apply(ItemList &items) const;
+    // The edit that takes the change back.
+    ItemEdit inverted() const;
+
+private:
+    ItemEdit(Kind kind, int index, int to, QByteArray text, QByteArray previous);
+
+    Kind m_kind;
+    int m_index;
+    int m_to; // Move only
+    QByteArray m_text;
+    QByteArray m_previous;
+};
+
+} // namespace tavrolin
