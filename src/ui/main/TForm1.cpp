@@ -70,8 +70,8 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     connectDropTarget();
 
     createMenus();
-    move(188, 178);
-    resize(312, 299);
+    // The designed frame, title bar and menu bar included.
+    m_settings.frame().setGeometry(188, 178, 312, 299);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { storeSettingsForSessionEnd(); });
@@ -272,13 +272,11 @@ void TForm1::StayonTop1Click()
 {
     m_stayOnTop = !m_stayOnTop;
     m_menus.StayonTop1->setChecked(m_stayOnTop);
-    // Changing the flag re-creates the native window, which hides it.
+    // Changing the flag re-creates the native window, which hides it; the
+    // new one takes the frame the old one had.
     const bool wasVisible = isVisible();
-    const QPoint position = pos();
-    const QSize clientSize = size();
     setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
-    move(position);
-    resize(clientSize);
+    m_settings.frame().restore();
     if (wasVisible)
         show();
 }

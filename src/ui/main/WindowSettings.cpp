@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace tavrolin {
@@ -13,51 +12,48 @@ namespace tavrolin {
 WindowSettings::WindowSettings(QWidget &window, QWidget &list, Document &document)
     : m_window(window)
     , m_list(list)
+    , m_frame(window)
     , m_document(document)
-{
-}
+{ }
 
 int WindowSettings::Top() const
 {
-    return m_window.frameGeometry().top();
+    return m_frame.top();
 }
 
 int WindowSettings::Left() const
 {
-    return m_window.frameGeometry().left();
+    return m_frame.left();
 }
 
 int WindowSettings::Width() const
 {
-    return m_window.frameGeometry().width();
+    return m_frame.width();
 }
 
 int WindowSettings::Height() const
 {
-    return m_window.frameGeometry().height();
+    return m_frame.height();
 }
 
 void WindowSettings::setTop(int value)
 {
-    m_window.move(m_window.pos().x(), value);
+    m_frame.setTop(value);
 }
 
 void WindowSettings::setLeft(int value)
 {
-    m_window.move(value, m_window.pos().y());
+    m_frame.setLeft(value);
 }
 
 void WindowSettings::setWidth(int value)
 {
-    // The frame's own width is known only once a window manager framed the window.
-    const int frame = m_window.frameGeometry().width() - m_window.geometry().width();
-    m_window.resize(std::max(1, value - frame), m_window.height());
+    m_frame.setWidth(value);
 }
 
 void WindowSettings::setHeight(int value)
 {
-    const int frame = m_window.frameGeometry().height() - m_window.geometry().height();
-    m_window.resize(m_window.width(), std::max(1, value - frame));
+    m_frame.setHeight(value);
 }
 
 WindowState WindowSettings::windowState() const
