@@ -5,11 +5,9 @@
 #include "ui/dialogs/ModalResult.h"
 #include "ui/dialogs/TRadioGroup.h"
 
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace tavrolin {
 namespace {
@@ -57,11 +55,6 @@ TOptionsBox::TOptionsBox(SettingsWindow &settings, std::function<void()> openHel
                                   {QStringLiteral("&Include"), QStringLiteral("&Do Not Include")},
                                   2, this);
     RadioGroup3->setGeometry(8, 120, 281, 49);
-
-    // Centred on the screen, not over the owner.
-    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 QPushButton *TOptionsBox::addButton(const QString &name, const QString &caption, int left,

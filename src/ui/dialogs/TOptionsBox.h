@@ -57,8 +57,8 @@ private:
     bool m_activated = false;
 };
 
-// View > Options: shows the dialog modally over `owner` and frees it when
-// it closes.
+// View > Options: shows the dialog modally, centred on `owner`, and frees
+// it when it closes.
 void ShowOptions(SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner);
 
 } // namespace tavrolin

@@ -42,7 +42,6 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
 {
     setObjectName(QStringLiteral("mvAboutBox"));
     setFixedSize(298, 218);
-    move(243, 108);
 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);

@@ -41,8 +41,8 @@ private:
     void FormCreate(const QString &exeName);
 };
 
-// Help > About: shows the dialog modally over `owner` and frees it when it
-// closes.
+// Help > About: shows the dialog modally, centred on `owner`, and frees it
+// when it closes.
 void ShowAbout(QWidget *owner);
 
 // The maker's home page address.

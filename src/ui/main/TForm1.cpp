@@ -53,6 +53,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     , m_settings(*this, *ListView1, m_document)
 {
     setObjectName(QStringLiteral("Form1"));
+    setMainWindow(this);
     setWindowTitle(QStringLiteral("Tavrolin"));
     setFont(designedFont());
 
@@ -118,6 +119,7 @@ void TForm1::connectDropTarget()
 TForm1::~TForm1()
 {
     FormDestroy();
+    setMainWindow(nullptr);
     if (m_keyFilter)
         qApp->removeEventFilter(m_keyFilter);
     // The model watches the document's item list: it goes before the list.

@@ -104,6 +104,9 @@ void TestOptionsBox::init()
     QVERIFY(newMenuEntryPath().startsWith(home + u"/Templates/"));
 
     m_host = std::make_unique<FakeHost>();
+    m_host->window.setGeometry(30, 40, 320, 300);
+    m_host->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));
     m_errors.clear();
     m_dialogSeen = false;
     setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
@@ -229,16 +232,18 @@ void TestOptionsBox::activate_showsCurrentChoices()
         shown[0] = box->RadioGroup1->ItemIndex();
         shown[1] = box->RadioGroup2->ItemIndex();
         shown[2] = box->RadioGroup3->ItemIndex();
-        geometry = box->geometry();
+        geometry = box->frameGeometry();
         parent = box->parentWidget();
         QTest::keyClick(box, Qt::Key_Escape);
     });
     QCOMPARE(shown[0], posKeep ? 0 : 1);
     QCOMPARE(shown[1], fontKeep ? 0 : 1);
     QCOMPARE(shown[2], entry ? 0 : 1);
+    // A transient of its owner, centred on it (the owner is away from the
+    // screen's centre).
     QCOMPARE(parent, &m_host->window);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    QVERIFY((geometry.center() - screen->geometry().center()).manhattanLength() <= 2);
+    QVERIFY2((geometry.center() - m_host->window.frameGeometry().center()).manhattanLength() <= 8,
+             qPrintable(u"shown at %1,%2"_qs.arg(geometry.x()).arg(geometry.y())));
     QCOMPARE(m_host->flagWrites, 0);
     QCOMPARE(HasNewMenuEntry(), entry);
 }
