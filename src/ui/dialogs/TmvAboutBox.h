@@ -36,9 +36,11 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate(const QString &exeName);
+    void applyLinkColor();
 };
 
 // Help > About: shows the dialog modally, centred on `owner`, and frees it

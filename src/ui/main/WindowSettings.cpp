@@ -2,7 +2,7 @@
 
 #include "document/Document.h"
 
-#include <QApplication>
+#include <QPalette>
 #include <QWidget>
 
 #include <cmath>
@@ -129,9 +129,10 @@ void WindowSettings::setFontStyle(bool bold, bool italic)
 
 void WindowSettings::applyFontColor()
 {
-    QPalette palette = QApplication::palette(&m_list);
     // An explicit colour is 0x00BBGGRR; a system colour (the high bit set)
-    // is the desktop's own text colour.
+    // is the desktop's own text colour: the list then sets no colour of its
+    // own and follows the palette, also when the desktop changes it.
+    QPalette palette;
     if ((static_cast<quint32>(m_fontColor) & 0xFF000000u) == 0) {
         const auto value = static_cast<quint32>(m_fontColor);
         const QColor color(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));

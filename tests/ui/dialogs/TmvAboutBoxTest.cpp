@@ -132,7 +132,9 @@ void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
     QCOMPARE(box.WebLink->width(), 240);
     QVERIFY(box.WebLink->wordWrap());
     QCOMPARE(box.WebLink->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(box.WebLink->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // The palette's link colour, which reads well on the default palette.
+    QCOMPARE(
+        box.WebLink->palette().color(QPalette::WindowText), box.palette().color(QPalette::Link));
 
     QCOMPARE(box.OKButton->geometry(), QRect(120, 178, 65, 33));
     QCOMPARE(box.OKButton->text(), u"OK"_qs);
