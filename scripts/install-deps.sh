@@ -12,6 +12,9 @@ packages=(
   shared-mime-info desktop-file-utils xdg-user-dirs xdg-utils
   # tests: a private X server, a window manager, real X events, clipboard
   xvfb xauth jwm xdotool xclip x11-utils
+  # tests: a headless Wayland session with XWayland, Qt's Wayland platform,
+  # and a tracer of the program's X requests
+  weston xwayland qt6-wayland xtrace
   # tests: fault injection (chattr, setpriv, mount) and the fuzzers
   e2fsprogs util-linux clang libclang-rt-14-dev
   # packaging checks

@@ -27,6 +27,17 @@ QStringList TavrolinApplication::programArguments(int argc, char **argv)
     return arguments;
 }
 
+QByteArray TavrolinApplication::preferredPlatform(const QProcessEnvironment &environment)
+{
+    if (!environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
+        return {};
+    const bool wayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty()
+        || environment.value(QStringLiteral("XDG_SESSION_TYPE")) == u"wayland";
+    if (wayland && !environment.value(QStringLiteral("DISPLAY")).isEmpty())
+        return QByteArrayLiteral("xcb");
+    return {};
+}
+
 bool TavrolinApplication::notify(QObject *receiver, QEvent *event)
 {
     bool result = false;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QByteArray>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 namespace tavrolin {
@@ -22,6 +24,14 @@ public:
     // Qt sees none of them: otherwise Qt would take a file named like one
     // of its options ("-reverse", "-style x") out of the command line.
     static QStringList programArguments(int argc, char **argv);
+
+    // The Qt platform for a session with this environment, or empty to let
+    // Qt choose. On a Wayland session a Wayland window can neither keep
+    // itself on top nor place itself, so the program runs through XWayland
+    // (the xcb platform) when the session has one (DISPLAY). A platform the
+    // user chose (QT_QPA_PLATFORM) stands; the command line cannot choose
+    // one, since Qt never sees it.
+    static QByteArray preferredPlatform(const QProcessEnvironment &environment);
 
     bool notify(QObject *receiver, QEvent *event) override;
 };

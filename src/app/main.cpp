@@ -5,8 +5,14 @@
 int main(int argc, char **argv)
 {
     const QStringList arguments = tavrolin::TavrolinApplication::programArguments(argc, argv);
-    int qtArgc = 1;
-    tavrolin::TavrolinApplication application(qtArgc, argv);
+    // Qt sees the program path and, on a Wayland session, the platform to
+    // use; never the user's arguments.
+    QByteArray platform = tavrolin::TavrolinApplication::preferredPlatform(
+        QProcessEnvironment::systemEnvironment());
+    char platformOption[] = "-platform";
+    char *qtArgv[] = {argv[0], platformOption, platform.data(), nullptr};
+    int qtArgc = platform.isEmpty() ? 1 : 3;
+    tavrolin::TavrolinApplication application(qtArgc, qtArgv);
     // Argument 1 is a file name, whatever it looks like (a leading '-'
     // included); Qt never saw it.
     tavrolin::TForm1 form1(arguments);

@@ -50,6 +50,7 @@ QString dataHome()
 
 QString templatesDir()
 {
+    bool configured = qEnvironmentVariableIsSet("XDG_TEMPLATES_DIR");
     QString dir = qEnvironmentVariable("XDG_TEMPLATES_DIR");
     QFile file(configHome() + QStringLiteral("/user-dirs.dirs"));
     const QFileInfo info(file);
@@ -57,9 +58,17 @@ QString templatesDir()
         const QByteArray contents = file.readAll();
         for (const QByteArray &rawLine : contents.split('\n')) {
             const QByteArray line = rawLine.trimmed();
-            if (line.startsWith("XDG_TEMPLATES_DIR="))
+            if (line.startsWith("XDG_TEMPLATES_DIR=")) {
+                configured = true;
                 dir = userDirValue(QByteArrayView(line).sliced(18));
+            }
         }
+    }
+    if (!configured) {
+        // Nothing set: the XDG default, when the user has that folder.
+        const QString fallback = QDir::cleanPath(QDir::homePath() + QStringLiteral("/Templates"));
+        if (QFileInfo(fallback).isDir())
+            dir = fallback;
     }
     if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
         return {};

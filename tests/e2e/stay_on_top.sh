@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Stay on Top under a real window manager (jwm on the private display): the
 # window starts in the window manager's "above" layer, Ctrl+T takes it out,
-# a second Ctrl+T puts it back; the window keeps its place and title each
-# time. Checked through the window manager's view of the window
+# a second Ctrl+T puts it back; the window keeps its title and its frame
+# (place and size, borders included) each time. Checked through the window manager's view of the window
 # (_NET_WM_STATE_ABOVE). Every wait is bounded.
 set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-for tool in xdotool xprop; do
+source "$(dirname "$0")/../support/x11-windows.sh"
+for tool in xdotool xprop xwininfo; do
   command -v $tool >/dev/null || fail "$tool is not installed"
 done
 
@@ -47,22 +48,21 @@ switch_stay_on_top() {
   sleep 0.8
 }
 
-position() { xdotool getwindowgeometry "$1" | sed -n 's/ *Position: \([0-9]*,[0-9]*\).*/\1/p'; }
-
 "$program" &
 pid=$!
 
 main=$(main_window) || fail "the main window did not appear"
 wait_for above "$main" || fail "the window does not start on top"
-start=$(position "$main")
+start=$(frame_of "$main")
 
 switch_stay_on_top "$main"
 main=$(main_window) || fail "the window is gone after Ctrl+T"
 wait_for not_above "$main" || fail "Ctrl+T did not take the window off the top"
+seen=$(wait_frame "$main" "$start") || fail "after Ctrl+T the frame is $seen, not $start"
 
 switch_stay_on_top "$main"
 main=$(main_window) || fail "the window is gone after the second Ctrl+T"
 wait_for above "$main" || fail "a second Ctrl+T did not put the window on top again"
-[ "$(position "$main")" = "$start" ] || fail "the window moved from $start to $(position "$main")"
+seen=$(wait_frame "$main" "$start") || fail "after the second Ctrl+T the frame is $seen, not $start"
 
 echo "stay on top: OK"

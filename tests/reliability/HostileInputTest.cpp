@@ -199,6 +199,24 @@ private slots:
         }
     }
 
+    // A stored size of 2^31-1 by 2^31-1: the program comes up, answers
+    // (its event loop runs and the window closes as the user would close
+    // it) and ends normally. The size is no larger than the screen (the
+    // offscreen screen is 800 x 800); the place stays as stored.
+    void hugeStoredSize_comesUpAsLargeAsTheScreen()
+    {
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath(s("config/Morvane"))));
+        QVERIFY(writeBytes(home.filePath(s("config/Morvane/Tavrolin.reg")),
+            "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n"
+            "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000014\n\"WinLeft\"=dword:0000000a\n"
+            "\"WinWidth\"=dword:7fffffff\n\"WinHeight\"=dword:7fffffff\n\n"));
+        const Run run = start({}, {}, home.path());
+        checkEndedNormally(run);
+        QCOMPARE(run.errors, QStringList());
+        QCOMPARE(run.state.value(s("frame")), s("10,20,800,800"));
+    }
+
     // Names that a shell or a parser could take apart: each reaches the
     // start-up as it was given and opens the file; a name that names no
     // file, or a folder, is passed over without a message.

@@ -9,7 +9,9 @@
 //   count: <items>
 //   first-size: <bytes of the first item>
 //   first: <the first item's first 32 bytes, hex>
-// then closes the window as the user would and prints "ended".
+// then shows the window and, once the event loop has run a while, prints
+//   frame: <left>,<top>,<width>,<height>   the window's outer frame
+// closes the window as the user would and prints "ended".
 
 #include "ui/common/MessageBoxes.h"
 #include "ui/main/TForm1.h"
@@ -58,7 +60,13 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     form1.show();
-    QTimer::singleShot(100, &form1, [&form1] { form1.close(); });
+    QTimer::singleShot(100, &form1, [&form1] {
+        const QPoint place = form1.pos();
+        const QSize size = form1.frameSize();
+        std::printf("frame: %d,%d,%d,%d\n", place.x(), place.y(), size.width(), size.height());
+        std::fflush(stdout);
+        form1.close();
+    });
     QCoreApplication::exec();
     std::puts("ended");
     return 0;

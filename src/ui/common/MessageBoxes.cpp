@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace tavrolin {
@@ -48,10 +49,19 @@ protected:
     }
 };
 
+QPointer<QWidget> &mainWindow()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
 QWidget *dialogParent()
 {
-    return QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                             : QApplication::activeWindow();
+    if (QWidget *dialog = QApplication::activeModalWidget())
+        return dialog;
+    if (mainWindow())
+        return mainWindow();
+    return QApplication::activeWindow();
 }
 
 } // namespace
@@ -81,6 +91,11 @@ bool askQuestion(const QString &text, const QString &caption)
     box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
                        & ~Qt::WindowCloseButtonHint);
     return box.exec() == QMessageBox::Yes;
+}
+
+void setMainWindow(QWidget *window)
+{
+    mainWindow() = window;
 }
 
 void setErrorDisplayHook(ErrorDisplayHook hook)

@@ -17,6 +17,13 @@ void showStandardError(const QString &message);
 // close box do not close it. Returns true for Yes.
 bool askQuestion(const QString &text, const QString &caption);
 
+// The program's main window. Every box is a transient of the program's
+// topmost dialog, or of this window when none is open: it stands above the
+// window, centred on it, whether or not the window stays on top and
+// whatever window the desktop last activated (after a file dialog closes,
+// none for a moment).
+void setMainWindow(QWidget *window);
+
 // Test seams: when set, these replace the boxes. The error hook receives
 // the text as it would be shown (with the final period rule applied).
 using ErrorDisplayHook = std::function<void(const QString &shownText)>;

@@ -5,11 +5,10 @@
 #include "ui/dialogs/ModalResult.h"
 #include "ui/dialogs/TRadioGroup.h"
 
-#include <QGuiApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
 namespace tavrolin {
 namespace {
@@ -58,10 +57,29 @@ TOptionsBox::TOptionsBox(SettingsWindow &settings, std::function<void()> openHel
                                   2, this);
     RadioGroup3->setGeometry(8, 120, 281, 49);
 
-    // Centred on the screen, not over the owner.
-    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(screen->geometry().center() - QPoint(width() / 2, height() / 2));
+    if (newMenuEntryPath().isEmpty())
+        withoutTemplatesFolder();
+}
+
+// Without a templates folder the New-menu entry has nowhere to go: Include
+// is not offered, and a note below the choices says why and what helps.
+// The dialog grows by the note.
+void TOptionsBox::withoutTemplatesFolder()
+{
+    RadioGroup3->item(0)->setEnabled(false);
+    NewMenuNote
+        = new QLabel(QStringLiteral("Include is not available: there is no templates folder. "
+                                    "Create ~/Templates (or set XDG_TEMPLATES_DIR in "
+                                    "~/.config/user-dirs.dirs) to offer .tvl files there."),
+            this);
+    NewMenuNote->setObjectName(QStringLiteral("NewMenuNote"));
+    NewMenuNote->setWordWrap(true);
+    const int noteHeight = NewMenuNote->heightForWidth(281);
+    NewMenuNote->setGeometry(8, 174, 281, noteHeight);
+    const int grow = noteHeight + 4;
+    for (QPushButton *button : {ButtonOK, ButtonCancel, ButtonHelp})
+        button->move(button->x(), button->y() + grow);
+    setFixedSize(width(), height() + grow);
 }
 
 QPushButton *TOptionsBox::addButton(const QString &name, const QString &caption, int left,

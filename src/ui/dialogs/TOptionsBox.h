@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 
 namespace tavrolin {
@@ -40,6 +41,8 @@ public:
     TRadioGroup *RadioGroup1 = nullptr;
     TRadioGroup *RadioGroup2 = nullptr;
     TRadioGroup *RadioGroup3 = nullptr;
+    // Says why Include is not offered; only when there is no templates folder.
+    QLabel *NewMenuNote = nullptr;
 
 public slots:
     // Esc and the close box close the dialog as Cancel does.
@@ -51,14 +54,15 @@ protected:
 private:
     QPushButton *addButton(const QString &name, const QString &caption, int left, int top,
                            int modalResult);
+    void withoutTemplatesFolder();
 
     SettingsWindow &m_settings;
     std::function<void()> m_openHelpPage;
     bool m_activated = false;
 };
 
-// View > Options: shows the dialog modally over `owner` and frees it when
-// it closes.
+// View > Options: shows the dialog modally, centred on `owner`, and frees
+// it when it closes.
 void ShowOptions(SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner);
 
 } // namespace tavrolin

@@ -1,6 +1,7 @@
 #include "ui/dialogs/TmvAboutBox.h"
 
 #include "Resources.h"
+#include "ui/common/ReadableColor.h"
 #include "ui/dialogs/ModalResult.h"
 #include "version/VersionInfo.h"
 
@@ -42,14 +43,10 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
 {
     setObjectName(QStringLiteral("mvAboutBox"));
     setFixedSize(298, 218);
-    move(243, 108);
 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    setPalette(palette);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -77,9 +74,7 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
     WebLink->setWordWrap(true);
     WebLink->setText(homePageAddress());
     WebLink->resize(240, WebLink->heightForWidth(240));
-    QPalette linkPalette = WebLink->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
-    WebLink->setPalette(linkPalette);
+    applyLinkColor();
     WebLink->setCursor(Qt::PointingHandCursor);
     WebLink->installEventFilter(this);
 
@@ -110,6 +105,29 @@ bool TmvAboutBox::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+// The text follows the palette; the link takes the palette's link colour,
+// made readable on the dialog's face where the palette's own is not (a
+// dark palette that keeps the default blue).
+void TmvAboutBox::applyLinkColor()
+{
+    const QPalette current = palette();
+    QPalette link;
+    for (const QPalette::ColorGroup group :
+        {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        link.setColor(group, QPalette::WindowText,
+            readableColor(
+                current.color(group, QPalette::Link), current.color(group, QPalette::Window)));
+    }
+    WebLink->setPalette(link);
+}
+
+void TmvAboutBox::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && WebLink)
+        applyLinkColor();
 }
 
 void TmvAboutBox::keyPressEvent(QKeyEvent *event)

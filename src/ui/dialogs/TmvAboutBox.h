@@ -36,13 +36,15 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate(const QString &exeName);
+    void applyLinkColor();
 };
 
-// Help > About: shows the dialog modally over `owner` and frees it when it
-// closes.
+// Help > About: shows the dialog modally, centred on `owner`, and frees it
+// when it closes.
 void ShowAbout(QWidget *owner);
 
 // The maker's home page address.

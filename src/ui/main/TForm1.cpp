@@ -56,6 +56,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     , m_settings(*this, *ListView1, m_document)
 {
     setObjectName(QStringLiteral("Form1"));
+    setMainWindow(this);
     setWindowTitle(QStringLiteral("Tavrolin"));
     setFont(designedFont());
 
@@ -79,8 +80,8 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     connect(stack, &QUndoStack::canRedoChanged, this, [this] { updateUndoItems(); });
     connect(stack, &QUndoStack::undoTextChanged, this, [this] { updateUndoItems(); });
     connect(stack, &QUndoStack::redoTextChanged, this, [this] { updateUndoItems(); });
-    move(188, 178);
-    resize(312, 299);
+    // The designed frame, title bar and menu bar included.
+    m_settings.frame().setGeometry(188, 178, 312, 299);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager &) { storeSettingsForSessionEnd(); });
@@ -130,6 +131,7 @@ TForm1::~TForm1()
     // The history goes before the window's parts that show it.
     disconnect(&m_history.stack(), nullptr, this, nullptr);
     m_document.setHistory(nullptr);
+    setMainWindow(nullptr);
     if (m_keyFilter)
         qApp->removeEventFilter(m_keyFilter);
     // The model watches the document's item list: it goes before the list.
@@ -287,13 +289,11 @@ void TForm1::StayonTop1Click()
 {
     m_stayOnTop = !m_stayOnTop;
     m_menus.StayonTop1->setChecked(m_stayOnTop);
-    // Changing the flag re-creates the native window, which hides it.
+    // Changing the flag re-creates the native window, which hides it; the
+    // new one takes the frame the old one had.
     const bool wasVisible = isVisible();
-    const QPoint position = pos();
-    const QSize clientSize = size();
     setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
-    move(position);
-    resize(clientSize);
+    m_settings.frame().restore();
     if (wasVisible)
         show();
 }

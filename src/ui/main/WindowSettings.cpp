@@ -2,10 +2,9 @@
 
 #include "document/Document.h"
 
-#include <QApplication>
+#include <QPalette>
 #include <QWidget>
 
-#include <algorithm>
 #include <cmath>
 
 namespace tavrolin {
@@ -13,51 +12,48 @@ namespace tavrolin {
 WindowSettings::WindowSettings(QWidget &window, QWidget &list, Document &document)
     : m_window(window)
     , m_list(list)
+    , m_frame(window)
     , m_document(document)
-{
-}
+{ }
 
 int WindowSettings::Top() const
 {
-    return m_window.frameGeometry().top();
+    return m_frame.top();
 }
 
 int WindowSettings::Left() const
 {
-    return m_window.frameGeometry().left();
+    return m_frame.left();
 }
 
 int WindowSettings::Width() const
 {
-    return m_window.frameGeometry().width();
+    return m_frame.width();
 }
 
 int WindowSettings::Height() const
 {
-    return m_window.frameGeometry().height();
+    return m_frame.height();
 }
 
 void WindowSettings::setTop(int value)
 {
-    m_window.move(m_window.pos().x(), value);
+    m_frame.setTop(value);
 }
 
 void WindowSettings::setLeft(int value)
 {
-    m_window.move(value, m_window.pos().y());
+    m_frame.setLeft(value);
 }
 
 void WindowSettings::setWidth(int value)
 {
-    // The frame's own width is known only once a window manager framed the window.
-    const int frame = m_window.frameGeometry().width() - m_window.geometry().width();
-    m_window.resize(std::max(1, value - frame), m_window.height());
+    m_frame.setWidth(value);
 }
 
 void WindowSettings::setHeight(int value)
 {
-    const int frame = m_window.frameGeometry().height() - m_window.geometry().height();
-    m_window.resize(m_window.width(), std::max(1, value - frame));
+    m_frame.setHeight(value);
 }
 
 WindowState WindowSettings::windowState() const
@@ -133,9 +129,10 @@ void WindowSettings::setFontStyle(bool bold, bool italic)
 
 void WindowSettings::applyFontColor()
 {
-    QPalette palette = QApplication::palette(&m_list);
     // An explicit colour is 0x00BBGGRR; a system colour (the high bit set)
-    // is the desktop's own text colour.
+    // is the desktop's own text colour: the list then sets no colour of its
+    // own and follows the palette, also when the desktop changes it.
+    QPalette palette;
     if ((static_cast<quint32>(m_fontColor) & 0xFF000000u) == 0) {
         const auto value = static_cast<quint32>(m_fontColor);
         const QColor color(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/SettingsWindow.h"
+#include "ui/main/FrameGeometry.h"
 
 class QWidget;
 
@@ -18,6 +19,9 @@ public:
     // `window` is the top-level window whose frame and font these are;
     // `list` shows the text in the font colour.
     WindowSettings(QWidget &window, QWidget &list, Document &document);
+
+    // The outer frame that Top, Left, Width and Height read and set.
+    FrameGeometry &frame() { return m_frame; }
 
     int Top() const override;
     int Left() const override;
@@ -59,6 +63,7 @@ private:
 
     QWidget &m_window;
     QWidget &m_list;
+    FrameGeometry m_frame;
     Document &m_document;
     bool m_posKeep = false;
     bool m_fontKeep = false;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -72,8 +73,13 @@ private slots:
     void ok_writesTheEntryEvenWhenUnchanged();
     void helpTwiceThenCancel_opensHelpTwiceAndAppliesNothing();
     void entryCannotBeWritten_errorShownAndDialogCloses();
+    void templatesNotConfigured_includeUsesHomeTemplates();
+    void noTemplatesFolder_includeNotOfferedAndSaysWhy_data();
+    void noTemplatesFolder_includeNotOfferedAndSaysWhy();
 
 private:
+    // Replaces user-dirs.dirs with `lines`, and removes ~/Templates.
+    void setUserDirs(const QByteArray &lines);
     // Runs ShowOptions and, once the dialog is up, `act` on it. A dialog
     // that `act` leaves open is closed, so that a failing check cannot hang.
     void showOptions(const std::function<void(TOptionsBox *)> &act);
@@ -104,6 +110,9 @@ void TestOptionsBox::init()
     QVERIFY(newMenuEntryPath().startsWith(home + u"/Templates/"));
 
     m_host = std::make_unique<FakeHost>();
+    m_host->window.setGeometry(30, 40, 320, 300);
+    m_host->window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));
     m_errors.clear();
     m_dialogSeen = false;
     setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
@@ -229,16 +238,18 @@ void TestOptionsBox::activate_showsCurrentChoices()
         shown[0] = box->RadioGroup1->ItemIndex();
         shown[1] = box->RadioGroup2->ItemIndex();
         shown[2] = box->RadioGroup3->ItemIndex();
-        geometry = box->geometry();
+        geometry = box->frameGeometry();
         parent = box->parentWidget();
         QTest::keyClick(box, Qt::Key_Escape);
     });
     QCOMPARE(shown[0], posKeep ? 0 : 1);
     QCOMPARE(shown[1], fontKeep ? 0 : 1);
     QCOMPARE(shown[2], entry ? 0 : 1);
+    // A transient of its owner, centred on it (the owner is away from the
+    // screen's centre).
     QCOMPARE(parent, &m_host->window);
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    QVERIFY((geometry.center() - screen->geometry().center()).manhattanLength() <= 2);
+    QVERIFY2((geometry.center() - m_host->window.frameGeometry().center()).manhattanLength() <= 8,
+        qPrintable(u"shown at %1,%2"_qs.arg(geometry.x()).arg(geometry.y())));
     QCOMPARE(m_host->flagWrites, 0);
     QCOMPARE(HasNewMenuEntry(), entry);
 }
@@ -371,6 +382,78 @@ void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
     // The flags were set before the entry failed.
     QCOMPARE(m_host->posKeep, true);
     QCOMPARE(m_host->fontKeep, true);
+}
+
+void TestOptionsBox::setUserDirs(const QByteArray &lines)
+{
+    QFile dirs(m_home->path() + u"/.config/user-dirs.dirs"_qs);
+    QVERIFY(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    dirs.write("XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + lines);
+    dirs.close();
+    QVERIFY(QDir(m_home->path() + u"/Templates"_qs).removeRecursively());
+}
+
+// Nothing sets the templates folder, but the user has the XDG default
+// ~/Templates: Include is offered and puts the entry there.
+void TestOptionsBox::templatesNotConfigured_includeUsesHomeTemplates()
+{
+    setUserDirs(QByteArray());
+    QVERIFY(QDir(m_home->path()).mkdir(u"Templates"_qs));
+    bool offered = false;
+    showOptions([&](TOptionsBox *box) {
+        offered = box->RadioGroup3->item(0)->isEnabled() && !box->NewMenuNote;
+        box->RadioGroup3->item(0)->click();
+        QTest::mouseClick(box->ButtonOK, Qt::LeftButton);
+    });
+    QVERIFY(offered);
+    QVERIFY(HasNewMenuEntry());
+    QCOMPARE(QFileInfo(newMenuEntryPath()).absolutePath(), m_home->path() + u"/Templates"_qs);
+    QCOMPARE(QFileInfo(newMenuEntryPath()).size(), 0);
+    QVERIFY(m_errors.isEmpty());
+}
+
+void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy_data()
+{
+    QTest::addColumn<QByteArray>("userDirs");
+    QTest::addRow("not configured, no ~/Templates") << QByteArray();
+    QTest::addRow("turned off (the home folder)") << QByteArray("XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+}
+
+// Include cannot take effect: the dialog does not offer it and says why,
+// above the buttons, which stay inside the dialog.
+void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy()
+{
+    QFETCH(QByteArray, userDirs);
+    setUserDirs(userDirs);
+    QVERIFY(newMenuEntryPath().isEmpty());
+    bool checked = true;
+    bool noteShown = false;
+    QString note;
+    bool buttonsBelowNote = false;
+    showOptions([&](TOptionsBox *box) {
+        QVERIFY(!box->RadioGroup3->item(0)->isEnabled());
+        QCOMPARE(box->RadioGroup3->ItemIndex(), 1);
+        QTest::mouseClick(box->RadioGroup3->item(0), Qt::LeftButton);
+        checked = box->RadioGroup3->item(0)->isChecked();
+        noteShown = box->NewMenuNote && box->NewMenuNote->isVisible()
+            && box->rect().contains(box->NewMenuNote->geometry());
+        note = box->NewMenuNote ? box->NewMenuNote->text() : QString();
+        buttonsBelowNote = noteShown;
+        for (QPushButton *button : {box->ButtonOK, box->ButtonCancel, box->ButtonHelp}) {
+            buttonsBelowNote = buttonsBelowNote
+                && button->y() > box->NewMenuNote->geometry().bottom()
+                && box->rect().contains(button->geometry());
+        }
+        QTest::mouseClick(box->ButtonOK, Qt::LeftButton);
+    });
+    QVERIFY(!checked);
+    QVERIFY(noteShown);
+    QVERIFY2(note.contains(u"no templates folder"_qs) && note.contains(u"~/Templates"_qs),
+        qPrintable(note));
+    QVERIFY(buttonsBelowNote);
+    QVERIFY(!HasNewMenuEntry());
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(!QFileInfo::exists(m_home->path() + u"/Templates"_qs)); // nothing made
 }
 
 QTEST_MAIN(TestOptionsBox)

@@ -94,7 +94,6 @@ void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
     QCOMPARE(box.Version->text(), u"Version 0.8"_qs);
     QCOMPARE(box.Copyright->text(), u"Copyright \u00A9 2026 Morvane"_qs);
 
-    QCOMPARE(box.pos(), QPoint(243, 108));
     QCOMPARE(box.size(), QSize(298, 218));
     QCOMPARE(box.minimumSize(), box.maximumSize());
     QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -133,7 +132,9 @@ void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
     QCOMPARE(box.WebLink->width(), 240);
     QVERIFY(box.WebLink->wordWrap());
     QCOMPARE(box.WebLink->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(box.WebLink->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    // The palette's link colour, which reads well on the default palette.
+    QCOMPARE(
+        box.WebLink->palette().color(QPalette::WindowText), box.palette().color(QPalette::Link));
 
     QCOMPARE(box.OKButton->geometry(), QRect(120, 178, 65, 33));
     QCOMPARE(box.OKButton->text(), u"OK"_qs);
@@ -169,17 +170,23 @@ void TestAboutBox::showAbout_closesByEveryWay_data()
 void TestAboutBox::showAbout_closesByEveryWay()
 {
     QFETCH(int, how);
+    // The owner away from the screen's centre.
     QWidget owner;
+    owner.setGeometry(30, 40, 320, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
     bool seen = false;
     bool closed = false;
     bool okHadFocus = false;
     QWidget *parent = nullptr;
+    QRect shownAt;
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<TmvAboutBox *>(QApplication::activeModalWidget());
         if (!box)
             return;
         seen = true;
         parent = box->parentWidget();
+        shownAt = box->frameGeometry();
         okHadFocus = box->focusWidget() == box->OKButton;
         QPointer<TmvAboutBox> guard = box;
         switch (how) {
@@ -197,6 +204,9 @@ void TestAboutBox::showAbout_closesByEveryWay()
     QVERIFY(closed);
     QVERIFY(okHadFocus);
     QCOMPARE(parent, &owner);
+    // A transient of the owner, centred on it.
+    QVERIFY2((shownAt.center() - owner.frameGeometry().center()).manhattanLength() <= 8,
+        qPrintable(u"shown at %1,%2"_qs.arg(shownAt.x()).arg(shownAt.y())));
     QVERIFY(aboutBoxes().isEmpty()); // freed when closed
 }
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +95,26 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(&form));
     }
 
+    // The window's frame, title bar and borders included, as the window
+    // system has it.
+    static QRect frame(const QWidget &window) { return window.frameGeometry(); }
+
+    // A stored integer value of the settings file, or nullopt.
+    std::optional<qint32> storedValue(const char *name) const
+    {
+        const QByteArray key = QByteArray("\"") + name + "\"=dword:";
+        const QByteArray stored = readFile(settingsPath());
+        const qsizetype at = stored.indexOf(key);
+        if (at < 0)
+            return std::nullopt;
+        return qint32(stored.mid(at + key.size(), 8).toUInt(nullptr, 16));
+    }
+
+    static QByteArray dword(qint32 value)
+    {
+        return QByteArray::number(quint32(value), 16).rightJustified(8, '0');
+    }
+
     static QByteArray clipboardBytes()
     {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
@@ -170,6 +191,65 @@ private slots:
         QCOMPARE(QRect(form->settings().Left(), form->settings().Top(), form->settings().Width(), form->settings().Height()), QRect(188, 178, 312, 299));
         QCOMPARE(form->settings().fontSize(), 8);
         QVERIFY(m_errors.isEmpty());
+    }
+
+    // The designed place and size are the frame's: title bar, borders and
+    // menu bar included (the offscreen platform frames windows too).
+    void startup_framesTheWindowAsDesigned()
+    {
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(frame(*form), QRect(188, 178, 312, 299));
+        QVERIFY(frame(*form) != form->geometry()); // there is a frame to count
+        const WindowSettings &settings = form->settings();
+        QCOMPARE(QRect(settings.Left(), settings.Top(), settings.Width(), settings.Height()),
+            QRect(188, 178, 312, 299));
+    }
+
+    // With the geometry remembered, the frame is the stored one at every
+    // start, and the stored values stay as they were (no growth by the
+    // frame). A size larger than the screen can show comes up as large as
+    // the screen, its place as stored.
+    void rememberedGeometry_framesTheWindowStartAfterStart_data()
+    {
+        QTest::addColumn<qint32>("left");
+        QTest::addColumn<qint32>("top");
+        QTest::addColumn<qint32>("width");
+        QTest::addColumn<qint32>("height");
+        QTest::addColumn<bool>("beyondTheScreen");
+        QTest::addRow("as designed") << 188 << 178 << 312 << 299 << false;
+        QTest::addRow("moved and resized") << 40 << 30 << 420 << 350 << false;
+        QTest::addRow("partly off the screen") << 700 << 650 << 300 << 280 << false;
+        QTest::addRow("2^31-1 wide and high") << 10 << 20 << 0x7fffffff << 0x7fffffff << true;
+    }
+
+    void rememberedGeometry_framesTheWindowStartAfterStart()
+    {
+        QFETCH(qint32, left);
+        QFETCH(qint32, top);
+        QFETCH(qint32, width);
+        QFETCH(qint32, height);
+        QFETCH(bool, beyondTheScreen);
+        writeSettings("\"PosKeep\"=dword:00000001\r\n\"WinTop\"=dword:" + dword(top)
+            + "\r\n\"WinLeft\"=dword:" + dword(left) + "\r\n\"WinWidth\"=dword:" + dword(width)
+            + "\r\n\"WinHeight\"=dword:" + dword(height) + "\r\n");
+        QSize expected(width, height);
+        if (beyondTheScreen)
+            expected = QGuiApplication::primaryScreen()->virtualSize();
+        for (int start = 1; start <= 3; ++start) {
+            {
+                auto form = makeForm();
+                form->show();
+                QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+                QTRY_COMPARE(frame(*form).topLeft(), QPoint(left, top));
+                QTRY_COMPARE(frame(*form).size(), expected);
+            }
+            QCOMPARE(storedValue("WinLeft"), std::optional<qint32>(left));
+            QCOMPARE(storedValue("WinTop"), std::optional<qint32>(top));
+            QCOMPARE(storedValue("WinWidth"), std::optional<qint32>(expected.width()));
+            QCOMPARE(storedValue("WinHeight"), std::optional<qint32>(expected.height()));
+        }
     }
 
     void startup_opensFile_data()
@@ -363,16 +443,28 @@ private slots:
         auto form = makeForm();
         fill(*form, {QByteArrayLiteral("a"), QByteArrayLiteral("b")});
         showAndFocus(*form);
+        // Away from the designed place and size, as a user leaves it.
+        WindowSettings &settings = form->settings();
+        settings.setLeft(50);
+        settings.setTop(60);
+        settings.setWidth(400);
+        settings.setHeight(320);
+        QTRY_COMPARE(frame(*form), QRect(50, 60, 400, 320));
         QAction *stay = action(*form, "StayonTop1");
         QVERIFY(stay->isChecked());
         stay->trigger();
         QVERIFY(!stay->isChecked());
         QVERIFY(!form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(form->isVisible());
+        // The re-created native window keeps the frame.
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(frame(*form), QRect(50, 60, 400, 320));
         stay->trigger();
         QVERIFY(stay->isChecked());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(form->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTRY_COMPARE(frame(*form), QRect(50, 60, 400, 320));
         QCOMPARE(form->document().items().Count(), 2);
         QVERIFY(!form->document().Modified());
     }
