@@ -258,6 +258,18 @@ void ItemListView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void ItemListView::focusInEvent(QFocusEvent *event)
+{
+    // QAbstractItemView would make the first item current here, unselected,
+    // and the next Down would then start from it. The list takes the focus
+    // as it is: with no current item the first key starts at an end.
+    QAbstractScrollArea::focusInEvent(event);
+    const QModelIndex current = currentIndex();
+    setAttribute(Qt::WA_InputMethodEnabled,
+        current.isValid() && current.flags().testFlag(Qt::ItemIsEditable));
+    viewport()->update();
+}
+
 void ItemListView::focusOutEvent(QFocusEvent *event)
 {
     endReorder();
@@ -478,9 +490,10 @@ QModelIndex ItemListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
     if (rows == 0)
         return {};
     const QModelIndex current = currentIndex();
-    // Without a current item any key starts at the first one.
+    // Without a current item (after a rebuild) End starts at the last item
+    // and every other key at the first.
     if (!current.isValid())
-        return model()->index(0, 0, rootIndex());
+        return model()->index(cursorAction == MoveEnd ? rows - 1 : 0, 0, rootIndex());
     int row = current.row();
     switch (cursorAction) {
     case MoveUp:

@@ -13,9 +13,11 @@ class ItemDelegate;
 // place is its number times that height: the view keeps no state per row
 // and an edit costs the same however long the list is. Up, Down, Page Up,
 // Page Down, Home and End move the focused item (and the selection with
-// it). In-place editing is possible only while the view is editable (edit
-// mode); a confirmed edit is reported through `edited`, not written into the
-// model.
+// it). Focus arriving by keyboard or window activation makes no item
+// current, so after a rebuild the first Down or Up selects the first item
+// (End the last). In-place editing is possible only while the view is
+// editable (edit mode); a confirmed edit is reported through `edited`, not
+// written into the model.
 //
 // Dragging: a press of the left button on an item selects and focuses it;
 // once the pointer has moved past QApplication::startDragDistance() with
@@ -105,6 +107,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

@@ -140,6 +140,67 @@ private slots:
         QVERIFY(f.shown(expected));
     }
 
+    // Focus arriving by keyboard or window activation makes no item
+    // current: after a rebuild (no item selected or focused) the first
+    // Down or Up selects the first item, End the last.
+    void rebuiltList_focusIn_firstKeyStartsAtTheEnds_data()
+    {
+        QTest::addColumn<QString>("rebuild");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        for (const char *rebuild : {"reloaded", "item deleted"}) {
+            for (auto [name, reason] : {std::pair{"window activated", Qt::ActiveWindowFocusReason},
+                     std::pair{"tab", Qt::TabFocusReason},
+                     std::pair{"other", Qt::OtherFocusReason}}) {
+                QTest::addRow("%s, %s, Down", rebuild, name)
+                    << QString::fromLatin1(rebuild) << int(reason) << int(Qt::Key_Down) << 0;
+                QTest::addRow("%s, %s, Up", rebuild, name)
+                    << QString::fromLatin1(rebuild) << int(reason) << int(Qt::Key_Up) << 0;
+            }
+            QTest::addRow("%s, End", rebuild)
+                << QString::fromLatin1(rebuild) << int(Qt::ActiveWindowFocusReason)
+                << int(Qt::Key_End) << 8;
+        }
+    }
+
+    void rebuiltList_focusIn_firstKeyStartsAtTheEnds()
+    {
+        QFETCH(QString, rebuild);
+        QFETCH(int, reason);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        Fixture f(10);
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        // An item was chosen with the mouse; then the list was rebuilt
+        // while the focus was elsewhere (a question box, a file dialog).
+        QTest::mouseClick(
+            f.view.viewport(), Qt::LeftButton, {}, f.view.visualRect(f.index(4)).center());
+        QCOMPARE(f.view.focusedRow(), 4);
+        other.activateWindow();
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        if (rebuild == u"reloaded") {
+            f.items.Clear();
+            for (int i = 0; i < 9; ++i)
+                f.items.Add(QByteArray::number(i));
+        } else {
+            f.items.Delete(4);
+        }
+        f.view.clearSelectionAndFocus();
+        f.view.activateWindow();
+        f.view.setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(f.view.hasFocus());
+        QCOMPARE(f.view.focusedRow(), -1);
+        QCOMPARE(f.view.selectedRow(), -1);
+        QTest::keyClick(&f.view, Qt::Key(key));
+        QCOMPARE(f.view.selectedRow(), expected);
+        QCOMPARE(f.view.focusedRow(), expected);
+    }
+
     // Every kind of change keeps the scroll range, the places and the
     // painting right; the view keeps nothing per row that could go stale.
     void modelChanges_keepGeometry()
