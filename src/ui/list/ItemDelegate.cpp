@@ -33,6 +33,16 @@ void ItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     line->selectAll();
 }
 
+void ItemDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    // The visible width of the list, whatever the column's: the column can
+    // be as narrow as "(edit)" in an empty list, or reach far past the right
+    // edge, where the typing would go out of sight. Within it the line edit
+    // scrolls its text to keep the cursor in view.
+    editor->setGeometry(0, option.rect.top(), m_view->viewport()->width(), option.rect.height());
+}
+
 void ItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
     emit const_cast<ItemDelegate *>(this)->edited(index.row(), static_cast<QLineEdit *>(editor)->text());

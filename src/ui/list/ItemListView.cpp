@@ -482,6 +482,9 @@ void ItemListView::scrollContentsBy(int dx, int dy)
     if (verticalScrollMode() == ScrollPerItem)
         dy = int(std::clamp<qint64>(qint64(dy) * m_rowHeight, INT_MIN / 2, INT_MAX / 2));
     viewport()->scroll(dx, dy);
+    // The scroll moved an open editor sideways; it stays on the visible part.
+    if (dx != 0 && isEditing())
+        updateEditorGeometries();
 }
 
 QModelIndex ItemListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
