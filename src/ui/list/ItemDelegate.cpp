@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 namespace tavrolin {
 
 ItemDelegate::ItemDelegate(ItemListView *view)
@@ -18,6 +20,9 @@ QWidget *ItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("ListView1Editor"));
     editor->setFrame(false);
+    // Items have no length limit; QLineEdit's default of 32767 would cut a
+    // longer item even when it is confirmed unchanged.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     return editor;
 }
 
