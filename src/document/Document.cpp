@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "document/DocumentView.h"
+#include "document/ItemText.h"
 
 namespace tavrolin {
 namespace {
@@ -151,10 +152,11 @@ void Document::AddNewItem()
 
 void Document::ListView1Edited(int index, const QString &s)
 {
-    // A text confirmed unchanged keeps its exact bytes, also those that do
-    // not decode cleanly.
-    if (QString::fromLocal8Bit(m_items.view(index)) != s)
-        m_items.Set(index, s.toLocal8Bit());
+    // A text confirmed unchanged keeps its exact bytes; a changed one keeps
+    // the item's encoding where it can (encodeItemText).
+    const QByteArray bytes = encodeItemText(s, m_items.view(index));
+    if (bytes != m_items.view(index))
+        m_items.Set(index, bytes);
     m_modified = true;
 }
 
@@ -165,8 +167,8 @@ void Document::Delete1Click()
     const int index = m_view.selectedIndex();
     if (index == -1)
         return;
-    const QString text = QStringLiteral("Delete \"") + QString::fromLocal8Bit(m_items.view(index))
-        + QStringLiteral("\"?");
+    const QString text
+        = QStringLiteral("Delete \"") + decodeItemText(m_items.view(index)) + QStringLiteral("\"?");
     if (!m_view.askYesNo(text, warningCaption()))
         return;
     m_items.Delete(index);
