@@ -6,12 +6,16 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev clang-format
+  # tests: the list's accessibility test switches Qt's accessibility on
+  qt6-base-private-dev
   # run-time look and a usable font on a bare machine
   fonts-dejavu-core qt6-gtk-platformtheme
   # desktop integration (mime types, .desktop database, templates folder)
   shared-mime-info desktop-file-utils xdg-user-dirs xdg-utils
   # tests: a private X server, a window manager, real X events, clipboard
   xvfb xauth jwm xdotool xclip x11-utils
+  # tests: the accessibility bus and a screen reader's client (AT-SPI)
+  at-spi2-core dbus-x11 python3-pyatspi python3-gi
   # tests: fault injection (chattr, setpriv, mount) and the fuzzers
   e2fsprogs util-linux clang libclang-rt-14-dev
   # packaging checks

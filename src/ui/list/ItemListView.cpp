@@ -2,15 +2,17 @@
 
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemDelegate.h"
+#include "ui/list/ItemListAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -37,6 +39,7 @@ ItemListView::ItemListView(QWidget *parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &ItemDelegate::edited, this, &ItemListView::edited);
     fitRowHeight();
+    ItemListAccessible::install();
 }
 
 ItemListView::~ItemListView()
@@ -268,6 +271,45 @@ void ItemListView::focusInEvent(QFocusEvent *event)
     setAttribute(Qt::WA_InputMethodEnabled,
         current.isValid() && current.flags().testFlag(Qt::ItemIsEditable));
     viewport()->update();
+    // Qt reports the list itself as focused once this returns; the item
+    // that has the focus inside it follows.
+    if (current.isValid() && QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ItemListView::notifyFocusedItem, Qt::QueuedConnection);
+}
+
+void ItemListView::notifyFocusedItem()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
+}
+
+void ItemListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    notifyFocusedItem();
+}
+
+void ItemListView::selectionChanged(
+    const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // One item is selected at most: each range is that one row.
+    for (const QItemSelectionRange &range : deselected) {
+        QAccessibleEvent event(this, QAccessible::SelectionRemove);
+        event.setChild(range.top());
+        QAccessible::updateAccessibility(&event);
+    }
+    for (const QItemSelectionRange &range : selected) {
+        QAccessibleEvent event(this, QAccessible::SelectionAdd);
+        event.setChild(range.top());
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ItemListView::focusOutEvent(QFocusEvent *event)

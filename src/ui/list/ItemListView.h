@@ -19,6 +19,10 @@ class ItemDelegate;
 // editable (edit mode); a confirmed edit is reported through `edited`, not
 // written into the model.
 //
+// Assistive technology sees a list with one child per item
+// (ItemListAccessible, installed by the constructor); the view reports the
+// focused item and selection changes to it.
+//
 // Dragging: a press of the left button on an item selects and focuses it;
 // once the pointer has moved past QApplication::startDragDistance() with
 // the button held, `itemDragStarted` is emitted. While editable the list then
@@ -89,6 +93,10 @@ signals:
 
 protected slots:
     void rowsInserted(const QModelIndex &parent, int first, int last) override;
+    // Both also tell assistive technology (ItemListAccessible).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(
+        const QItemSelection &selected, const QItemSelection &deselected) override;
     void updateGeometries() override;
 
 protected:
@@ -121,6 +129,8 @@ private:
     int rowsPerPage() const;
     // The row at a content y, or -1.
     int rowAtContentY(qint64 y) const;
+    // Tells assistive technology that the current item has the focus.
+    void notifyFocusedItem();
     bool reorderOver(const QPoint &viewportPos);
     void endReorder();
 
