@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev clang-format
+  # tests: the list's accessibility test switches Qt's accessibility on
+  qt6-base-private-dev
   # run-time look and a usable font on a bare machine
   fonts-dejavu-core qt6-gtk-platformtheme
   # desktop integration (mime types, .desktop database, templates folder)
@@ -15,6 +17,8 @@ packages=(
   # tests: a headless Wayland session with XWayland, Qt's Wayland platform,
   # and a tracer of the program's X requests
   weston xwayland qt6-wayland xtrace
+  # tests: the accessibility bus and a screen reader's client (AT-SPI)
+  at-spi2-core dbus-x11 python3-pyatspi python3-gi
   # tests: fault injection (chattr, setpriv, mount) and the fuzzers
   e2fsprogs util-linux clang libclang-rt-14-dev
   # packaging checks

@@ -4,6 +4,7 @@
 #include "document/DocumentView.h"
 #include "document/EditHistory.h"
 #include "document/ItemEdit.h"
+#include "document/ItemText.h"
 
 #include <algorithm>
 #include <exception>
@@ -32,7 +33,7 @@ QString quoted(QByteArrayView bytes)
 {
     constexpr qsizetype most = 40;
     // At most four bytes make a character: enough for `most` of them.
-    QString text = QString::fromLocal8Bit(bytes.first(std::min(bytes.size(), 4 * most)));
+    QString text = decodeItemText(bytes.first(std::min(bytes.size(), 4 * most)));
     for (QChar &c : text) {
         if (c.category() == QChar::Other_Control)
             c = u' ';
@@ -237,10 +238,10 @@ void Document::AddNewItem()
 
 void Document::ListView1Edited(int index, const QString &s)
 {
-    // A text confirmed unchanged keeps its exact bytes, also those that do
-    // not decode cleanly.
+    // A text confirmed unchanged keeps its exact bytes; a changed one keeps
+    // the item's encoding where it can (encodeItemText).
     const QByteArray before = m_items.Get(index);
-    const QByteArray after = QString::fromLocal8Bit(before) == s ? before : s.toLocal8Bit();
+    const QByteArray after = encodeItemText(s, before);
     edit(ItemEdit::replace(index, before, after), QStringLiteral("Edit ") + quoted(after));
 }
 
@@ -252,7 +253,7 @@ void Document::Delete1Click()
     if (index == -1)
         return;
     const QByteArray text = m_items.Get(index);
-    if (!ask(QStringLiteral("Delete \"") + QString::fromLocal8Bit(text) + QStringLiteral("\"?")))
+    if (!ask(QStringLiteral("Delete \"") + decodeItemText(text) + QStringLiteral("\"?")))
         return;
     edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
     FillListFromItems();

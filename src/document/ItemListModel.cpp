@@ -1,5 +1,7 @@
 #include "document/ItemListModel.h"
 
+#include "document/ItemText.h"
+
 namespace tavrolin {
 
 ItemListModel::ItemListModel(ItemList &items, QObject *parent)
@@ -35,7 +37,7 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return QString::fromLocal8Bit(m_items.view(index.row()));
+        return decodeItemText(m_items.view(index.row()));
     case BytesRole:
         return m_items.Get(index.row());
     default:

@@ -8,7 +8,8 @@ namespace tavrolin {
 
 // A one-column list model over an ItemList. It holds no copy of the items:
 // it forwards the list's changes as per-row notifications and decodes an
-// item's bytes only when a view asks for its text. Edits do not go through
+// item's bytes (decodeItemText: UTF-8, else the locale's Windows code page)
+// only when a view asks for its text. Edits do not go through
 // the model (it has no setData); they go through the Document.
 class ItemListModel : public QAbstractListModel, private ItemListObserver
 {

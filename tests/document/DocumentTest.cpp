@@ -1,4 +1,5 @@
 #include "document/Document.h"
+#include "document/ItemText.h"
 #include "platform/Errors.h"
 
 #include "FakeDocumentView.h"
@@ -271,11 +272,37 @@ private slots:
     {
         const QByteArray odd("\xe9t\xe9 \xff");
         openFile(path(s("odd.tvl")), odd + "\r\n");
-        m_doc->ListView1Edited(0, QString::fromLocal8Bit(odd));
+        m_doc->ListView1Edited(0, decodeItemText(odd));
         QCOMPARE(m_doc->items().Get(0), odd);
         QVERIFY(m_doc->Modified());
         m_doc->Save();
         QCOMPARE(readBytes(path(s("odd.tvl"))), odd + "\r\n");
+    }
+
+    // A line in a legacy code page edited: it stays in that code page
+    // while every character has a place there, else it becomes UTF-8.
+    void editChanged_legacyItemKeepsItsCodePageWhereItCan_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("added");
+        QTest::addColumn<bool>("legacy");
+        QTest::addRow("letters added") << QByteArray("caf\xe9") << s(" au lait") << true;
+        QTest::addRow("letters of three scripts added")
+            << QByteArray("caf\xe9") << s(" \u0416\u03a9\u05d0") << false;
+        QTest::addRow("utf-8 item") << QByteArray("caf\xc3\xa9") << s(" au lait") << false;
+    }
+
+    void editChanged_legacyItemKeepsItsCodePageWhereItCan()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, added);
+        QFETCH(bool, legacy);
+        openFile(path(s("edited.tvl")), original + "\r\n");
+        const QString text = decodeItemText(original) + added;
+        m_doc->ListView1Edited(0, text);
+        const QByteArray expected = legacy ? original + added.toLatin1() : text.toUtf8();
+        QCOMPARE(m_doc->items().Get(0).toHex(' '), expected.toHex(' '));
+        QCOMPARE(decodeItemText(m_doc->items().Get(0)), text);
     }
 
     void addThenCancelledEdit_keepsEditItem()

@@ -1,4 +1,5 @@
 #include "document/ItemListModel.h"
+#include "document/ItemText.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -71,7 +72,12 @@ private slots:
         QTest::addRow("ascii") << QByteArray(" a b ") << QStringLiteral(" a b ");
         QTest::addRow("utf-8") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9");
         QTest::addRow("empty") << QByteArray() << QString();
-        QTest::addRow("invalid utf-8") << QByteArray("\xff") << QStringLiteral("\ufffd");
+        // Not UTF-8: written on Windows in the user's code page (Windows-1252
+        // here), not a string of replacement characters.
+        QTest::addRow("not utf-8") << QByteArray("caf\xe9 \x80\xff")
+                                   << decodeItemText("caf\xe9 \x80\xff", legacyCodePage());
+        QTest::addRow("utf-8 with a stray byte")
+            << QByteArray("gr\xc3\xbc\xdf") << decodeItemText("gr\xc3\xbc\xdf", legacyCodePage());
     }
 
     void data_decodesTextAndGivesRawBytes()
@@ -82,6 +88,7 @@ private slots:
         items.Add(bytes);
         ItemListModel model(items);
         const QModelIndex i = model.index(0);
+        QVERIFY(!text.contains(QChar::ReplacementCharacter));
         QCOMPARE(i.data(Qt::DisplayRole).toString(), text);
         QCOMPARE(i.data(Qt::EditRole).toString(), text);
         QCOMPARE(i.data(ItemListModel::BytesRole).toByteArray(), bytes);

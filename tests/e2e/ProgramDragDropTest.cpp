@@ -51,6 +51,7 @@ private slots:
     void init();
     void cleanup();
 
+    void dragOut_useMode_arrivesInPeerAsItemText_data();
     void dragOut_useMode_arrivesInPeerAsItemText();
     void dropFromPeer_editMode_insertsAtPointer_data();
     void dropFromPeer_editMode_insertsAtPointer();
@@ -101,6 +102,10 @@ void TestDndProgram::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_work.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_work.filePath(QStringLiteral("data")).toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", m_work.filePath(QStringLiteral("runtime")).toLocal8Bit());
+    // The program reads text that is not UTF-8 in the locale's code page:
+    // a locale that names none, so Windows-1252.
+    qputenv("LC_ALL", "C.UTF-8");
+    qunsetenv("LANGUAGE");
     m_program = qEnvironmentVariable("TAVROLIN_PROGRAM");
     m_peerProgram = qEnvironmentVariable("TAVROLIN_DND_PEER");
     QVERIFY2(QFile::exists(m_program), qPrintable(m_program));
@@ -264,14 +269,28 @@ bool TestDndProgram::saveAndExit()
     return key(QStringLiteral("ctrl+s")) && key(QStringLiteral("alt+x")) && waitForExit(10000);
 }
 
+void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText_data()
+{
+    QTest::addColumn<QByteArray>("item");
+    QTest::addColumn<QByteArray>("arrives"); // text/plain in the peer
+    QTest::addRow("utf-8") << QByteArray(" gr\xc3\xbc\xc3\x9f\tx ")
+                           << QByteArray(" gr\xc3\xbc\xc3\x9f\tx ");
+    // A list written on Windows: the peer gets "café € “x”" in UTF-8.
+    QTest::addRow("windows-1252") << QByteArray("caf\xe9 \x80 \x93x\x94")
+                                  << QByteArray(
+                                         "caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
+}
+
 void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
 {
-    const QByteArray item(" gr\xc3\xbc\xc3\x9f\tx ");
+    QFETCH(QByteArray, item);
+    QFETCH(QByteArray, arrives);
     QVERIFY(startPeer("unused"));
     QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\nlast\r\n")));
     QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(1), peerDropField)));
     const QByteArray line = waitForPeerLine("DROPPED ");
-    QVERIFY2(line.startsWith(QByteArray("DROPPED ").append(item.toHex()).append(" FORMATS ")), line.constData());
+    QVERIFY2(line.startsWith(QByteArray("DROPPED ").append(arrives.toHex()).append(" FORMATS ")),
+        line.constData());
     QVERIFY(line.contains("application/x-tavrolin-item"));
     // A copy: the item stays and the document is unchanged, so Alt+X ends
     // the program without a question.
@@ -333,14 +352,24 @@ void TestDndProgram::copyKey_clipboardReadsExactBytes_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("target"); // xclip -t, empty for its default
-    QTest::addRow("utf-8, default target") << QByteArray(" a\tb gr\xc3\xbc\xc3\x9f ") << QString();
-    QTest::addRow("not utf-8, text/plain") << QByteArray("caf\xe9") << QStringLiteral("text/plain");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addRow("utf-8, default target") << QByteArray(" a\tb gr\xc3\xbc\xc3\x9f ") << QString()
+                                           << QByteArray(" a\tb gr\xc3\xbc\xc3\x9f ");
+    // Windows-1252: other programs read "café", Tavrolin's own type the bytes.
+    QTest::addRow("windows-1252, default target")
+        << QByteArray("caf\xe9") << QString() << QByteArray("caf\xc3\xa9");
+    QTest::addRow("windows-1252, text/plain")
+        << QByteArray("caf\xe9") << QStringLiteral("text/plain") << QByteArray("caf\xc3\xa9");
+    QTest::addRow("windows-1252, private type")
+        << QByteArray("caf\xe9") << QStringLiteral("application/x-tavrolin-item")
+        << QByteArray("caf\xe9");
 }
 
 void TestDndProgram::copyKey_clipboardReadsExactBytes()
 {
     QFETCH(QByteArray, item);
     QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
     QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\n")));
     const QPoint at = rowCenter(1);
     QVERIFY(sh(QStringLiteral("xdotool mousemove %1 %2 && sleep 0.2 && xdotool click 1 && sleep 0.3")
@@ -354,7 +383,7 @@ void TestDndProgram::copyKey_clipboardReadsExactBytes()
     xclip.start(QStringLiteral("timeout"), QStringList{QStringLiteral("10"), QStringLiteral("xclip")} + args);
     QVERIFY(xclip.waitForFinished(15000));
     QCOMPARE(xclip.exitCode(), 0);
-    QCOMPARE(xclip.readAllStandardOutput(), item);
+    QCOMPARE(xclip.readAllStandardOutput(), expected);
 }
 
 void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()

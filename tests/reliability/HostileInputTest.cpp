@@ -52,9 +52,10 @@ class HostileInputTest : public QObject
     // Starts the program's start-up with `arguments`, its settings and data
     // below `home`.
     static Run start(const QStringList &prefix, const QStringList &arguments, const QString &home,
-                     bool appendDriver = true)
+                     const QProcessEnvironment &extra = {}, bool appendDriver = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(extra);
         env.insert(s("HOME"), home);
         env.insert(s("XDG_CONFIG_HOME"), home + s("/config"));
         env.insert(s("XDG_DATA_HOME"), home + s("/data"));
@@ -217,6 +218,34 @@ private slots:
         QCOMPARE(run.state.value(s("frame")), s("10,20,800,800"));
     }
 
+    // An item opened for editing and confirmed without a change keeps its
+    // bytes, however long and whatever they hold.
+    void unchangedEdit_keepsTheFileAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("index");
+        QTest::addRow("40,010 characters") << QByteArray(40010, 'x').append("\r\n") << 0;
+        QTest::addRow("longer than 32,767 among others")
+            << QByteArray("first\r\n").append(QByteArray(32768, 'y')).append("\r\nlast\r\n") << 1;
+        QTest::addRow("not UTF-8") << QByteArray("caf\xe9 cr\xe8me \x80\x81\xff\r\n") << 0;
+    }
+
+    void unchangedEdit_keepsTheFileAsItWas()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, index);
+        QTemporaryDir home;
+        const QString file = path(s("edited.tvl"));
+        QVERIFY(writeBytes(file, bytes));
+        QProcessEnvironment env;
+        env.insert(s("TAVROLIN_DRIVER_EDIT"), QString::number(index));
+        const Run run = start({}, {file}, home.path(), env);
+        checkEndedNormally(run);
+        QCOMPARE(run.errors, QStringList());
+        QCOMPARE(run.state.value(s("saved-size")), QString::number(bytes.size()));
+        QCOMPARE(run.state.value(s("saved-same")), s("yes"));
+    }
+
     // Names that a shell or a parser could take apart: each reaches the
     // start-up as it was given and opens the file; a name that names no
     // file, or a folder, is passed over without a message.
@@ -284,7 +313,7 @@ private slots:
 
         const Run run = start({s("/bin/sh"), s("-c"), s("exec \"$0\" \"$(printf '%s/caf\\351 \\377.tvl' \"$1\")\""),
                               s(TAVROLIN_PROGRAM_DRIVER), work.path()},
-                              {}, home.path(), false);
+                              {}, home.path(), {}, false);
         checkEndedNormally(run);
         QCOMPARE(run.errors, QStringList());
         QCOMPARE(run.state.value(s("mode")), s("use"));

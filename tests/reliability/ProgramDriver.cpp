@@ -11,12 +11,21 @@
 //   first: <the first item's first 32 bytes, hex>
 // then shows the window and, once the event loop has run a while, prints
 //   frame: <left>,<top>,<width>,<height>   the window's outer frame
-// closes the window as the user would and prints "ended".
+// With TAVROLIN_DRIVER_EDIT=<index> in the environment it then switches to
+// edit mode, opens the in-place editor on that item, presses Enter without
+// typing, saves and prints
+//   saved-size: <bytes of the saved file>
+//   saved-same: yes|no         whether the file is byte for byte as opened
+// then closes the window as the user would and prints "ended".
 
-#include "ui/common/MessageBoxes.h"
-#include "ui/main/TForm1.h"
 #include "app/TavrolinApplication.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/list/ItemListView.h"
+#include "ui/main/TForm1.h"
 
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -29,6 +38,37 @@ QByteArray oneLine(const QString &text)
     QString out = text;
     out.replace(u'\\', QStringLiteral("\\\\")).replace(u'\n', QStringLiteral("\\n"));
     return out.toUtf8();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Edit mode, the editor opened on item `index`, Enter, Save.
+void editUnchangedAndSave(tavrolin::TForm1 &form1, int index)
+{
+    tavrolin::Document &doc = form1.document();
+    const QByteArray opened = fileBytes(doc.CurrentFileName());
+    doc.SetEditMode(true);
+    tavrolin::ItemListView *list = form1.listView();
+    list->editRow(index);
+    auto *editor = list->viewport()->findChild<QLineEdit *>(QStringLiteral("ListView1Editor"));
+    if (!editor) {
+        std::puts("error: no editor");
+        return;
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor, &enter);
+    // The delegate commits the edit on the next turn of the event loop.
+    for (int i = 0; i < 10 && list->isEditing(); ++i)
+        QCoreApplication::processEvents();
+    doc.Save();
+    const QByteArray saved = fileBytes(doc.CurrentFileName());
+    std::printf("saved-size: %lld\n", static_cast<long long>(saved.size()));
+    std::printf("saved-same: %s\n", saved == opened ? "yes" : "no");
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -60,11 +100,16 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     form1.show();
-    QTimer::singleShot(100, &form1, [&form1] {
+    const int editIndex = qEnvironmentVariableIsSet("TAVROLIN_DRIVER_EDIT")
+        ? qEnvironmentVariableIntValue("TAVROLIN_DRIVER_EDIT")
+        : -1;
+    QTimer::singleShot(100, &form1, [&form1, editIndex] {
         const QPoint place = form1.pos();
         const QSize size = form1.frameSize();
         std::printf("frame: %d,%d,%d,%d\n", place.x(), place.y(), size.width(), size.height());
         std::fflush(stdout);
+        if (editIndex >= 0)
+            editUnchangedAndSave(form1, editIndex);
         form1.close();
     });
     QCoreApplication::exec();

@@ -1,5 +1,6 @@
 #include "ui/dnd/TDropTextSource.h"
 
+#include "document/ItemText.h"
 #include "platform/Errors.h"
 
 #include <QClipboard>
@@ -15,13 +16,12 @@ namespace {
 
 const char *const dragOutProperty = "tavrolinDragOut";
 
-// Other programs expect valid UTF-8 under text/plain: a valid text goes
-// out unchanged, anything else decoded with replacement characters.
-QByteArray validUtf8(const QByteArray &bytes)
+// Other programs expect UTF-8 under text/plain: a valid UTF-8 text goes
+// out unchanged, any other as the text the list shows for it (read in the
+// user's legacy code page), in UTF-8.
+QByteArray textForOtherPrograms(const QByteArray &bytes)
 {
-    const QString decoded = QString::fromUtf8(bytes);
-    QByteArray encoded = decoded.toUtf8();
-    return encoded == bytes ? bytes : encoded;
+    return bytes.isValidUtf8() ? bytes : decodeItemText(bytes).toUtf8();
 }
 
 } // namespace
@@ -34,7 +34,7 @@ TDropTextSource::TDropTextSource(QObject *parent)
 QMimeData *TDropTextSource::createDragData(const QByteArray &text)
 {
     auto *data = new QMimeData;
-    const QByteArray plain = validUtf8(text);
+    const QByteArray plain = textForOtherPrograms(text);
     data->setData(QStringLiteral("text/plain"), plain);
     data->setData(QStringLiteral("text/plain;charset=utf-8"), plain);
     data->setData(tavrolinItemMimeType(), text);
@@ -80,7 +80,8 @@ bool TDropTextSource::CopyToClipboard()
         return false;
     QClipboard *clipboard = QGuiApplication::clipboard();
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), m_text);
+    data->setData(QStringLiteral("text/plain"), textForOtherPrograms(m_text));
+    data->setData(tavrolinItemMimeType(), m_text);
     clipboard->setMimeData(data, QClipboard::Clipboard);
     // On X11 setting the data always succeeds inside Qt, even when the
     // server did not make us the owner; the honest check is whether the

@@ -14,10 +14,12 @@ namespace tavrolin {
 // it offers one text, `Text`, as exact bytes.
 //
 // To other programs the text is offered as text/plain and
-// text/plain;charset=utf-8 (valid UTF-8: bytes that are not valid UTF-8 are
-// decoded with replacement characters), and to Tavrolin itself under the
-// private type tavrolinItemMimeType() with the exact bytes, which
-// droppedText() prefers. The clipboard gets the exact bytes as text/plain.
+// text/plain;charset=utf-8 in UTF-8: a text that is valid UTF-8 as it is,
+// any other as the list shows it (decodeItemText: read in the user's legacy
+// code page, Windows-1252 for most Western users). To Tavrolin itself it is
+// offered under the private type tavrolinItemMimeType() with the exact
+// bytes, which droppedText() prefers. The clipboard gets the same
+// text/plain and private type.
 //
 // How the main window uses it (Dragtypes stays {Copy}, the default):
 //   - ListView1StartDrag, use mode only, when an item is selected:
@@ -60,9 +62,9 @@ public:
     // Dragtypes is empty or there is no source widget.
     DragResult Execute(QWidget *source);
 
-    // Puts Text on the clipboard as text/plain, byte for byte, and returns
-    // true. An empty Text places nothing (the clipboard keeps its contents)
-    // and returns false. Raises EClipboardError "Cannot open clipboard" when
+    // Puts Text on the clipboard (text/plain for other programs, the exact
+    // bytes under the private type) and returns true. An empty Text places nothing (the clipboard
+    // keeps its contents) and returns false. Raises EClipboardError "Cannot open clipboard" when
     // the clipboard does not hold the new data right after it was set,
     // that is when the platform could not take the clipboard.
     bool CopyToClipboard();

@@ -4,6 +4,8 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
 namespace tavrolin {
 
 ItemDelegate::ItemDelegate(ItemListView *view)
@@ -18,6 +20,9 @@ QWidget *ItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("ListView1Editor"));
     editor->setFrame(false);
+    // Items have no length limit; QLineEdit's default of 32767 would cut a
+    // longer item even when it is confirmed unchanged.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     return editor;
 }
 
@@ -31,6 +36,16 @@ void ItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     line->setProperty("tavrolinLoaded", true);
     line->setText(index.data(Qt::EditRole).toString());
     line->selectAll();
+}
+
+void ItemDelegate::updateEditorGeometry(
+    QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+{
+    // The visible width of the list, whatever the column's: the column can
+    // be as narrow as "(edit)" in an empty list, or reach far past the right
+    // edge, where the typing would go out of sight. Within it the line edit
+    // scrolls its text to keep the cursor in view.
+    editor->setGeometry(0, option.rect.top(), m_view->viewport()->width(), option.rect.height());
 }
 
 void ItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const

@@ -2,15 +2,17 @@
 
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemDelegate.h"
+#include "ui/list/ItemListAccessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -37,6 +39,7 @@ ItemListView::ItemListView(QWidget *parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &ItemDelegate::edited, this, &ItemListView::edited);
     fitRowHeight();
+    ItemListAccessible::install();
 }
 
 ItemListView::~ItemListView()
@@ -258,6 +261,57 @@ void ItemListView::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
+void ItemListView::focusInEvent(QFocusEvent *event)
+{
+    // QAbstractItemView would make the first item current here, unselected,
+    // and the next Down would then start from it. The list takes the focus
+    // as it is: with no current item the first key starts at an end.
+    QAbstractScrollArea::focusInEvent(event);
+    const QModelIndex current = currentIndex();
+    setAttribute(Qt::WA_InputMethodEnabled,
+        current.isValid() && current.flags().testFlag(Qt::ItemIsEditable));
+    viewport()->update();
+    // Qt reports the list itself as focused once this returns; the item
+    // that has the focus inside it follows.
+    if (current.isValid() && QAccessible::isActive())
+        QMetaObject::invokeMethod(this, &ItemListView::notifyFocusedItem, Qt::QueuedConnection);
+}
+
+void ItemListView::notifyFocusedItem()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !hasFocus() || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current.row());
+    QAccessible::updateAccessibility(&event);
+}
+
+void ItemListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    notifyFocusedItem();
+}
+
+void ItemListView::selectionChanged(
+    const QItemSelection &selected, const QItemSelection &deselected)
+{
+    QAbstractItemView::selectionChanged(selected, deselected);
+    if (!QAccessible::isActive())
+        return;
+    // One item is selected at most: each range is that one row.
+    for (const QItemSelectionRange &range : deselected) {
+        QAccessibleEvent event(this, QAccessible::SelectionRemove);
+        event.setChild(range.top());
+        QAccessible::updateAccessibility(&event);
+    }
+    for (const QItemSelectionRange &range : selected) {
+        QAccessibleEvent event(this, QAccessible::SelectionAdd);
+        event.setChild(range.top());
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void ItemListView::focusOutEvent(QFocusEvent *event)
 {
     endReorder();
@@ -470,6 +524,9 @@ void ItemListView::scrollContentsBy(int dx, int dy)
     if (verticalScrollMode() == ScrollPerItem)
         dy = int(std::clamp<qint64>(qint64(dy) * m_rowHeight, INT_MIN / 2, INT_MAX / 2));
     viewport()->scroll(dx, dy);
+    // The scroll moved an open editor sideways; it stays on the visible part.
+    if (dx != 0 && isEditing())
+        updateEditorGeometries();
 }
 
 QModelIndex ItemListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
@@ -478,9 +535,10 @@ QModelIndex ItemListView::moveCursor(CursorAction cursorAction, Qt::KeyboardModi
     if (rows == 0)
         return {};
     const QModelIndex current = currentIndex();
-    // Without a current item any key starts at the first one.
+    // Without a current item (after a rebuild) End starts at the last item
+    // and every other key at the first.
     if (!current.isValid())
-        return model()->index(0, 0, rootIndex());
+        return model()->index(cursorAction == MoveEnd ? rows - 1 : 0, 0, rootIndex());
     int row = current.row();
     switch (cursorAction) {
     case MoveUp:

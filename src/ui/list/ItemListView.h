@@ -13,9 +13,15 @@ class ItemDelegate;
 // place is its number times that height: the view keeps no state per row
 // and an edit costs the same however long the list is. Up, Down, Page Up,
 // Page Down, Home and End move the focused item (and the selection with
-// it). In-place editing is possible only while the view is editable (edit
-// mode); a confirmed edit is reported through `edited`, not written into the
-// model.
+// it). Focus arriving by keyboard or window activation makes no item
+// current, so after a rebuild the first Down or Up selects the first item
+// (End the last). In-place editing is possible only while the view is
+// editable (edit mode); a confirmed edit is reported through `edited`, not
+// written into the model.
+//
+// Assistive technology sees a list with one child per item
+// (ItemListAccessible, installed by the constructor); the view reports the
+// focused item and selection changes to it.
 //
 // Dragging: a press of the left button on an item selects and focuses it;
 // once the pointer has moved past QApplication::startDragDistance() with
@@ -87,6 +93,10 @@ signals:
 
 protected slots:
     void rowsInserted(const QModelIndex &parent, int first, int last) override;
+    // Both also tell assistive technology (ItemListAccessible).
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(
+        const QItemSelection &selected, const QItemSelection &deselected) override;
     void updateGeometries() override;
 
 protected:
@@ -105,6 +115,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -118,6 +129,8 @@ private:
     int rowsPerPage() const;
     // The row at a content y, or -1.
     int rowAtContentY(qint64 y) const;
+    // Tells assistive technology that the current item has the focus.
+    void notifyFocusedItem();
     bool reorderOver(const QPoint &viewportPos);
     void endReorder();
 

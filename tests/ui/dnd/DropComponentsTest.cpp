@@ -2,6 +2,7 @@
 // synthetic drag events on the offscreen platform.
 #include "DndTestHost.h"
 
+#include "document/ItemText.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/dnd/DropTypes.h"
 #include "ui/dnd/TDropTextSource.h"
@@ -150,7 +151,10 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
     QTest::addRow("ascii") << QByteArrayLiteral("hello") << QByteArrayLiteral("hello");
     QTest::addRow("blanks, tab, line break") << QByteArrayLiteral(" a\tb\r\nc ") << QByteArrayLiteral(" a\tb\r\nc ");
     QTest::addRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f") << QByteArray("gr\xc3\xbc\xc3\x9f");
-    QTest::addRow("latin-1 byte") << QByteArray("caf\xe9") << QByteArray("caf\xef\xbf\xbd");
+    // Not UTF-8: the text the list shows (the user's legacy code page), in
+    // UTF-8; never replacement characters.
+    QTest::addRow("windows-1252 bytes")
+        << QByteArray("caf\xe9 \x80") << decodeItemText("caf\xe9 \x80").toUtf8();
 }
 
 void TestDndComponents::dragData_offersValidTextAndExactBytes()
@@ -158,6 +162,7 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes()
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, plain);
     std::unique_ptr<QMimeData> data(TDropTextSource::createDragData(bytes));
+    QVERIFY(!plain.contains("\xef\xbf\xbd"));
     QCOMPARE(data->data(QStringLiteral("text/plain")), plain);
     QCOMPARE(data->data(QStringLiteral("text/plain;charset=utf-8")), plain);
     QCOMPARE(data->data(tavrolinItemMimeType()), bytes);
@@ -499,7 +504,7 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard_data()
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("expected");
     QTest::addRow("text") << QByteArray("a\tb\r\nc ") << QByteArray("a\tb\r\nc ");
-    QTest::addRow("not utf-8") << QByteArray("caf\xe9") << QByteArray("caf\xe9");
+    QTest::addRow("not utf-8") << QByteArray("caf\xe9") << decodeItemText("caf\xe9").toUtf8();
     QTest::addRow("empty item keeps clipboard") << QByteArray() << QByteArray("before");
 }
 
@@ -516,6 +521,9 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->data(QStringLiteral("text/plain")), expected);
+    // Tavrolin's own type carries the exact bytes.
+    if (!item.isEmpty())
+        QCOMPARE(data->data(tavrolinItemMimeType()), item);
 }
 
 void TestDndComponents::copyWithoutSelection_doesNothing()

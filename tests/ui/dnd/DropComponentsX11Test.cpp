@@ -5,7 +5,9 @@
 #include "XdoDrag.h"
 #include "DndTestHost.h"
 
+#include "document/ItemText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/dnd/DropTypes.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -160,7 +162,7 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
     QTest::addColumn<QByteArray>("arrives");
     QTest::addRow("blanks and tab") << QByteArray(" one\ttwo  ") << QByteArray(" one\ttwo  ");
     QTest::addRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f") << QByteArray("gr\xc3\xbc\xc3\x9f");
-    QTest::addRow("not utf-8") << QByteArray("caf\xe9") << QByteArray("caf\xef\xbf\xbd");
+    QTest::addRow("not utf-8") << QByteArray("caf\xe9") << decodeItemText("caf\xe9").toUtf8();
 }
 
 void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
@@ -253,15 +255,26 @@ void TestDndX11::copy_clipboardReadsExactBytes_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("target"); // xclip -t, empty for its default
-    QTest::addRow("text, default target") << QByteArray("a\tb\r\n c ") << QString();
-    QTest::addRow("utf-8, default target") << QByteArray("gr\xc3\xbc\xc3\x9f") << QString();
-    QTest::addRow("not utf-8, text/plain") << QByteArray("caf\xe9") << QStringLiteral("text/plain");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addRow("text, default target")
+        << QByteArray("a\tb\r\n c ") << QString() << QByteArray("a\tb\r\n c ");
+    QTest::addRow("utf-8, default target")
+        << QByteArray("gr\xc3\xbc\xc3\x9f") << QString() << QByteArray("gr\xc3\xbc\xc3\x9f");
+    // Not UTF-8: other programs read the text the list shows, in UTF-8;
+    // Tavrolin's own type still has the exact bytes.
+    const QByteArray legacy("caf\xe9 \x80");
+    QTest::addRow("not utf-8, default target")
+        << legacy << QString() << decodeItemText(legacy).toUtf8();
+    QTest::addRow("not utf-8, text/plain")
+        << legacy << QStringLiteral("text/plain") << decodeItemText(legacy).toUtf8();
+    QTest::addRow("not utf-8, private type") << legacy << tavrolinItemMimeType() << legacy;
 }
 
 void TestDndX11::copy_clipboardReadsExactBytes()
 {
     QFETCH(QByteArray, item);
     QFETCH(QString, target);
+    QFETCH(QByteArray, expected);
     m_host->setItems({"first", item});
     m_host->ListView1->setCurrentRow(1);
     m_host->Copy1Click();
@@ -276,7 +289,7 @@ void TestDndX11::copy_clipboardReadsExactBytes()
     // This process owns the clipboard and must answer while xclip waits.
     QVERIFY(QTest::qWaitFor([&xclip] { return xclip.state() == QProcess::NotRunning; }, 10000));
     QCOMPARE(xclip.exitCode(), 0);
-    QCOMPARE(xclip.readAllStandardOutput(), item);
+    QCOMPARE(xclip.readAllStandardOutput(), expected);
 }
 
 QTEST_MAIN(TestDndX11)

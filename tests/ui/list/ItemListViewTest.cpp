@@ -3,6 +3,7 @@
 #include "ui/list/ItemListView.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 
@@ -138,6 +139,119 @@ private slots:
         QCOMPARE(f.view.focusedRow(), expected);
         QCOMPARE(f.view.selectedRow(), expected);
         QVERIFY(f.shown(expected));
+    }
+
+    // Focus arriving by keyboard or window activation makes no item
+    // current: after a rebuild (no item selected or focused) the first
+    // Down or Up selects the first item, End the last.
+    void rebuiltList_focusIn_firstKeyStartsAtTheEnds_data()
+    {
+        QTest::addColumn<QString>("rebuild");
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("expected");
+        for (const char *rebuild : {"reloaded", "item deleted"}) {
+            for (auto [name, reason] : {std::pair{"window activated", Qt::ActiveWindowFocusReason},
+                     std::pair{"tab", Qt::TabFocusReason},
+                     std::pair{"other", Qt::OtherFocusReason}}) {
+                QTest::addRow("%s, %s, Down", rebuild, name)
+                    << QString::fromLatin1(rebuild) << int(reason) << int(Qt::Key_Down) << 0;
+                QTest::addRow("%s, %s, Up", rebuild, name)
+                    << QString::fromLatin1(rebuild) << int(reason) << int(Qt::Key_Up) << 0;
+            }
+            QTest::addRow("%s, End", rebuild)
+                << QString::fromLatin1(rebuild) << int(Qt::ActiveWindowFocusReason)
+                << int(Qt::Key_End) << 8;
+        }
+    }
+
+    void rebuiltList_focusIn_firstKeyStartsAtTheEnds()
+    {
+        QFETCH(QString, rebuild);
+        QFETCH(int, reason);
+        QFETCH(int, key);
+        QFETCH(int, expected);
+        Fixture f(10);
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        // An item was chosen with the mouse; then the list was rebuilt
+        // while the focus was elsewhere (a question box, a file dialog).
+        QTest::mouseClick(
+            f.view.viewport(), Qt::LeftButton, {}, f.view.visualRect(f.index(4)).center());
+        QCOMPARE(f.view.focusedRow(), 4);
+        other.activateWindow();
+        other.setFocus();
+        QTRY_VERIFY(other.hasFocus());
+        if (rebuild == u"reloaded") {
+            f.items.Clear();
+            for (int i = 0; i < 9; ++i)
+                f.items.Add(QByteArray::number(i));
+        } else {
+            f.items.Delete(4);
+        }
+        f.view.clearSelectionAndFocus();
+        f.view.activateWindow();
+        f.view.setFocus(Qt::FocusReason(reason));
+        QTRY_VERIFY(f.view.hasFocus());
+        QCOMPARE(f.view.focusedRow(), -1);
+        QCOMPARE(f.view.selectedRow(), -1);
+        QTest::keyClick(&f.view, Qt::Key(key));
+        QCOMPARE(f.view.selectedRow(), expected);
+        QCOMPARE(f.view.focusedRow(), expected);
+    }
+
+    // The in-place editor spans the visible width of the list, however
+    // narrow the column, and keeps the place where the user types in view.
+    void editor_spansVisibleWidth_cursorStaysInView_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addRow("new item in an empty list, typed over") << QByteArray(
+            "(edit)") << QStringLiteral("a text typed far past the width of the list ").repeated(4);
+        QTest::addRow("item wider than the list, opened") << QByteArray(400, 'w') << QString();
+        QTest::addRow("item wider than the list, typed at its end")
+            << QByteArray(400, 'w') << QStringLiteral("tail");
+    }
+
+    void editor_spansVisibleWidth_cursorStaysInView()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, typed);
+        Fixture f(0);
+        f.view.resize(300, 200);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.items.Add(item);
+        f.model->setEditable(true);
+        f.view.setEditable(true);
+        f.view.editRow(0);
+        auto *editor = f.view.viewport()->findChild<QLineEdit *>(QStringLiteral("ListView1Editor"));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        if (!typed.isEmpty()) {
+            // Typed over the selected text, or added at its end.
+            if (item.size() > 100)
+                editor->end(false);
+            QTest::keyClicks(editor, typed);
+        }
+        // Scrolling the list sideways leaves the editor where it is.
+        f.view.horizontalScrollBar()->setValue(f.view.horizontalScrollBar()->maximum() / 2);
+        const QRect shown = f.view.viewport()->rect();
+        const QRect geometry = editor->geometry();
+        QVERIFY2(geometry.left() <= 0 && geometry.right() >= shown.right(),
+            qPrintable(QStringLiteral("editor from x %1 to %2, list %3 wide")
+                           .arg(geometry.left())
+                           .arg(geometry.right())
+                           .arg(shown.width())));
+        // The line edit scrolls its text as it paints.
+        const auto cursorX = [&] {
+            return editor->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x()
+                + geometry.left();
+        };
+        QTRY_VERIFY2(cursorX() >= 0 && cursorX() < shown.width(),
+            qPrintable(
+                QStringLiteral("cursor at x %1, list %2 wide").arg(cursorX()).arg(shown.width())));
     }
 
     // Every kind of change keeps the scroll range, the places and the

@@ -1,4 +1,5 @@
 #include "document/ItemListModel.h"
+#include "document/ItemText.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
@@ -420,8 +421,10 @@ private slots:
         QTest::addColumn<bool>("editMode");
         QTest::addColumn<int>("row"); // -1: no selection
         QTest::addColumn<QByteArray>("clipboard");
-        QTest::addRow("use mode, raw bytes") << false << 0 << QByteArray("caf\xe9\t \r\nx ");
-        QTest::addRow("edit mode") << true << 0 << QByteArray("caf\xe9\t \r\nx ");
+        // Not UTF-8: other programs get the text the list shows, in UTF-8.
+        const QByteArray shown = decodeItemText("caf\xe9\t \r\nx ").toUtf8();
+        QTest::addRow("use mode") << false << 0 << shown;
+        QTest::addRow("edit mode") << true << 0 << shown;
         QTest::addRow("empty item keeps the clipboard") << false << 1 << QByteArray("before");
         QTest::addRow("no selection") << true << -1 << QByteArray("before");
     }

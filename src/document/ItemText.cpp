@@ -1,0 +1,137 @@
+#include "document/ItemText.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace tavrolin {
+namespace {
+
+const QByteArray westernCodePage = QByteArrayLiteral("windows-1252");
+
+QString decodeLegacy(QStringDecoder &decoder, QByteArrayView bytes)
+{
+    if (!decoder.isValid())
+        return QString::fromLatin1(bytes);
+    QString text = decoder.decode(bytes);
+    decoder.resetState();
+    return text;
+}
+
+} // namespace
+
+QByteArray legacyCodePageFor(const QLocale &locale)
+{
+    const QLocale::Script script = locale.script();
+    switch (locale.language()) {
+    case QLocale::Albanian:
+    case QLocale::Croatian:
+    case QLocale::Czech:
+    case QLocale::Hungarian:
+    case QLocale::Polish:
+    case QLocale::Romanian:
+    case QLocale::Slovak:
+    case QLocale::Slovenian:
+    case QLocale::Turkmen:
+        return QByteArrayLiteral("windows-1250");
+    case QLocale::Bosnian:
+    case QLocale::Serbian:
+        return script == QLocale::CyrillicScript ? QByteArrayLiteral("windows-1251")
+                                                 : QByteArrayLiteral("windows-1250");
+    case QLocale::Bashkir:
+    case QLocale::Belarusian:
+    case QLocale::Bulgarian:
+    case QLocale::Kazakh:
+    case QLocale::Kyrgyz:
+    case QLocale::Macedonian:
+    case QLocale::Mongolian:
+    case QLocale::Russian:
+    case QLocale::Tajik:
+    case QLocale::Tatar:
+    case QLocale::Ukrainian:
+        return QByteArrayLiteral("windows-1251");
+    case QLocale::Greek:
+        return QByteArrayLiteral("windows-1253");
+    case QLocale::Azerbaijani:
+    case QLocale::Uzbek:
+        return script == QLocale::CyrillicScript ? QByteArrayLiteral("windows-1251")
+                                                 : QByteArrayLiteral("windows-1254");
+    case QLocale::Turkish:
+        return QByteArrayLiteral("windows-1254");
+    case QLocale::Hebrew:
+    case QLocale::Yiddish:
+        return QByteArrayLiteral("windows-1255");
+    case QLocale::Arabic:
+    case QLocale::Pashto:
+    case QLocale::Persian:
+    case QLocale::Urdu:
+    case QLocale::Uyghur:
+        return QByteArrayLiteral("windows-1256");
+    case QLocale::Estonian:
+    case QLocale::Latvian:
+    case QLocale::Lithuanian:
+        return QByteArrayLiteral("windows-1257");
+    case QLocale::Vietnamese:
+        return QByteArrayLiteral("windows-1258");
+    case QLocale::Thai:
+        return QByteArrayLiteral("windows-874");
+    case QLocale::Japanese:
+        return QByteArrayLiteral("Shift_JIS");
+    case QLocale::Korean:
+        return QByteArrayLiteral("windows-949");
+    case QLocale::Chinese:
+        return script == QLocale::TraditionalHanScript ? QByteArrayLiteral("Big5")
+                                                       : QByteArrayLiteral("GBK");
+    default:
+        return westernCodePage;
+    }
+}
+
+QByteArray legacyCodePage()
+{
+    static const QByteArray codePage = [] {
+        const QByteArray chosen = legacyCodePageFor(QLocale::system());
+        return QStringDecoder(chosen.constData()).isValid() ? chosen : westernCodePage;
+    }();
+    return codePage;
+}
+
+QString decodeItemText(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    // One decoder per thread: the column width is measured on more than one.
+    thread_local QStringDecoder decoder(
+        legacyCodePage().constData(), QStringDecoder::Flag::Stateless);
+    return decodeLegacy(decoder, bytes);
+}
+
+QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(codePage.constData(), QStringDecoder::Flag::Stateless);
+    return decodeLegacy(decoder, bytes);
+}
+
+QByteArray encodeItemText(const QString &text, QByteArrayView original)
+{
+    return encodeItemText(text, original, legacyCodePage());
+}
+
+QByteArray encodeItemText(const QString &text, QByteArrayView original, const QByteArray &codePage)
+{
+    if (decodeItemText(original, codePage) == text)
+        return original.toByteArray();
+    if (!original.isValidUtf8()) {
+        QStringEncoder encoder(codePage.constData(), QStringEncoder::Flag::Stateless);
+        if (encoder.isValid()) {
+            QByteArray bytes = encoder.encode(text);
+            if (!encoder.hasError() && decodeItemText(bytes, codePage) == text)
+                return bytes;
+        }
+    }
+    return text.toUtf8();
+}
+
+} // namespace tavrolin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+class QLocale;
+
+namespace tavrolin {
+
+// How an item's bytes become text and back. The items keep the file's bytes
+// exactly; text is made from them only to be shown, read out or sent to
+// other programs, and only for the items concerned.
+//
+// A line that is valid UTF-8 is UTF-8. Any other line was most likely
+// written on Windows in a legacy 8-bit code page, and is read in the code
+// page that goes with the user's locale (Windows-1252 where nothing better
+// is known): every byte then stands for a character, so nothing turns into
+// replacement characters on screen or on its way to another program.
+
+// The Windows code page that 8-bit text of a user of `locale` is most
+// likely in, as a name QStringDecoder knows ("windows-1251" for Russian,
+// "Shift_JIS" for Japanese, ...); "windows-1252" when the language tells
+// nothing better.
+QByteArray legacyCodePageFor(const QLocale &locale);
+
+// The code page of this process: legacyCodePageFor(QLocale::system()),
+// chosen at the first use; "windows-1252" should Qt not know that one.
+QByteArray legacyCodePage();
+
+// The text of an item's bytes: UTF-8 when they are valid UTF-8, else in
+// `codePage` (by default legacyCodePage()).
+QString decodeItemText(QByteArrayView bytes);
+QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage);
+
+// The bytes of an item that held `original` once the user confirmed
+// `text` in its editor:
+//   - `original` itself when `text` is its text unchanged, so that an edit
+//     the user did not make changes no byte;
+//   - for an item in the legacy code page (not valid UTF-8), the text in
+//     that code page when every character has a place there and the bytes
+//     read back as `text`, so that a list stays in one encoding;
+//   - otherwise UTF-8.
+QByteArray encodeItemText(const QString &text, QByteArrayView original);
+QByteArray encodeItemText(const QString &text, QByteArrayView original, const QByteArray &codePage);
+
+} // namespace tavrolin

@@ -1,0 +1,135 @@
+#include "document/ItemText.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTest>
+
+using namespace tavrolin;
+
+// Items keep the file's bytes; these check the text made of them: UTF-8
+// where the bytes are UTF-8, the locale's Windows code page elsewhere, and
+// the bytes an edit gives back.
+class TestItemText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decode_utf8OrLegacyCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray western("windows-1252");
+        QTest::addRow("empty") << western << QByteArray() << QString();
+        QTest::addRow("ascii") << western << QByteArray(" a\tb ") << QStringLiteral(" a\tb ");
+        QTest::addRow("utf-8") << western << QByteArray("gr\xc3\xbc\xc3\x9f \xe2\x82\xac")
+                               << QStringLiteral("gr\u00fc\u00df \u20ac");
+        QTest::addRow("utf-8 under a Cyrillic code page") << QByteArray(
+            "windows-1251") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9");
+        QTest::addRow("1252: accented letter")
+            << western << QByteArray("caf\xe9") << QStringLiteral("caf\u00e9");
+        QTest::addRow("1252: euro and quotes") << western << QByteArray("\x80 \x93q\x94 \x85")
+                                               << QStringLiteral("\u20ac \u201cq\u201d \u2026");
+        QTest::addRow("1252: what looks like UTF-8 but is not")
+            << western << QByteArray("gr\xc3\xbc\xdf") << QStringLiteral("gr\u00c3\u00bc\u00df");
+        QTest::addRow("1252: bytes without a letter stay distinct")
+            << western << QByteArray("\x81\x8d\x8f\x90\x9d")
+            << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
+        QTest::addRow("1251: Russian")
+            << QByteArray("windows-1251") << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2")
+            << QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+        QTest::addRow("1253: Greek")
+            << QByteArray("windows-1253") << QByteArray("\xc1\xe8\xde\xed\xe1")
+            << QStringLiteral("\u0391\u03b8\u03ae\u03bd\u03b1");
+        QTest::addRow("Shift_JIS: Japanese")
+            << QByteArray("Shift_JIS") << QByteArray("\x93\xfa\x96\x7b")
+            << QStringLiteral("\u65e5\u672c");
+    }
+
+    void decode_utf8OrLegacyCodePage()
+    {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(decodeItemText(bytes, codePage), text);
+        // The process's own code page agrees wherever it is this one.
+        if (legacyCodePage() == codePage)
+            QCOMPARE(decodeItemText(bytes), text);
+    }
+
+    void legacyCodePageFor_locale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("codePage");
+        const QByteArray western("windows-1252");
+        QTest::addRow("C") << QStringLiteral("C") << western;
+        QTest::addRow("English") << QStringLiteral("en_US") << western;
+        QTest::addRow("German") << QStringLiteral("de_DE") << western;
+        QTest::addRow("Polish") << QStringLiteral("pl_PL") << QByteArray("windows-1250");
+        QTest::addRow("Serbian, Latin")
+            << QStringLiteral("sr_Latn_RS") << QByteArray("windows-1250");
+        QTest::addRow("Serbian, Cyrillic")
+            << QStringLiteral("sr_Cyrl_RS") << QByteArray("windows-1251");
+        QTest::addRow("Russian") << QStringLiteral("ru_RU") << QByteArray("windows-1251");
+        QTest::addRow("Ukrainian") << QStringLiteral("uk_UA") << QByteArray("windows-1251");
+        QTest::addRow("Greek") << QStringLiteral("el_GR") << QByteArray("windows-1253");
+        QTest::addRow("Turkish") << QStringLiteral("tr_TR") << QByteArray("windows-1254");
+        QTest::addRow("Hebrew") << QStringLiteral("he_IL") << QByteArray("windows-1255");
+        QTest::addRow("Arabic") << QStringLiteral("ar_EG") << QByteArray("windows-1256");
+        QTest::addRow("Lithuanian") << QStringLiteral("lt_LT") << QByteArray("windows-1257");
+        QTest::addRow("Vietnamese") << QStringLiteral("vi_VN") << QByteArray("windows-1258");
+        QTest::addRow("Thai") << QStringLiteral("th_TH") << QByteArray("windows-874");
+        QTest::addRow("Japanese") << QStringLiteral("ja_JP") << QByteArray("Shift_JIS");
+        QTest::addRow("Korean") << QStringLiteral("ko_KR") << QByteArray("windows-949");
+        QTest::addRow("Chinese, mainland") << QStringLiteral("zh_CN") << QByteArray("GBK");
+        QTest::addRow("Chinese, Taiwan") << QStringLiteral("zh_TW") << QByteArray("Big5");
+    }
+
+    void legacyCodePageFor_locale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, codePage);
+        QCOMPARE(legacyCodePageFor(QLocale(locale)), codePage);
+        // Qt (with ICU) knows it.
+        QVERIFY(QStringDecoder(codePage.constData()).isValid());
+    }
+
+    void encode_keepsUnchangedBytes_elseCodePageOrUtf8_data()
+    {
+        QTest::addColumn<QByteArray>("original");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("1252, unchanged")
+            << QByteArray("caf\xe9 \x81") << QStringLiteral("caf\u00e9 \u0081")
+            << QByteArray("caf\xe9 \x81");
+        QTest::addRow("1252, changed, every character has a place") << QByteArray(
+            "caf\xe9") << QStringLiteral("caf\u00e9s \u20ac") << QByteArray("caf\xe9s \x80");
+        QTest::addRow("1252, changed, a character 1252 lacks") << QByteArray(
+            "caf\xe9") << QStringLiteral("caf\u00e9 \u0416") << QByteArray("caf\xc3\xa9 \xd0\x96");
+        QTest::addRow("1252, changed to bytes that would read as UTF-8") << QByteArray(
+            "x\xe9") << QStringLiteral("\u00c3\u00a9") << QByteArray("\xc3\x83\xc2\xa9");
+        QTest::addRow("utf-8, unchanged")
+            << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9")
+            << QByteArray("caf\xc3\xa9");
+        QTest::addRow("utf-8, changed: stays utf-8")
+            << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9s")
+            << QByteArray("caf\xc3\xa9s");
+        QTest::addRow("new item") << QByteArray("(edit)") << QStringLiteral("\u00e9t\u00e9")
+                                  << QByteArray("\xc3\xa9t\xc3\xa9");
+        QTest::addRow("emptied") << QByteArray("caf\xe9") << QString() << QByteArray();
+    }
+
+    void encode_keepsUnchangedBytes_elseCodePageOrUtf8()
+    {
+        QFETCH(QByteArray, original);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        const QByteArray encoded = encodeItemText(text, original, "windows-1252");
+        QCOMPARE(encoded.toHex(' '), bytes.toHex(' '));
+        // Whatever was chosen reads back as what the user confirmed.
+        QCOMPARE(decodeItemText(encoded, "windows-1252"), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestItemText)
+#include "ItemTextTest.moc"

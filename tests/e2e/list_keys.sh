@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The list's keys on the built program under a window manager, with real
+# key events: after the list is opened, and again after it is rebuilt by
+# a delete (whose question box takes the focus away and gives it back), no
+# item is current, so the first Down or Up selects the first item. Which
+# item is selected is read through Ctrl+C and the clipboard.
+# Every wait is bounded.
+set -u
+program=$1
+
+source "$(dirname "$0")/../support/program-env.sh"
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v xclip >/dev/null || fail "xclip is not installed"
+
+list=$work/list.tvl
+printf 'first\r\nsecond\r\nthird\r\n' >"$list"
+
+# The id of the window whose name is exactly $1, waiting up to 15 s.
+window_named() {
+  local id
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+focus() {
+  timeout 5 xdotool windowactivate --sync "$1" >/dev/null 2>&1 \
+    || timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"
+  sleep 0.3
+}
+
+key() {
+  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool key $*"
+  sleep 0.3
+}
+
+# Ctrl+C, then the clipboard's text must be exactly $1.
+expect_selected() {
+  key ctrl+c
+  local text
+  text=$(timeout 10 xclip -o -selection clipboard) || fail "$2: the clipboard could not be read"
+  [ "$text" = "$1" ] || fail "$2: the selected item is '$text', not '$1'"
+}
+
+"$program" "$list" &
+pid=$!
+
+main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
+focus "$main"
+
+key Down
+expect_selected first "first Down after opening"
+key Down
+expect_selected second "second Down"
+
+# Delete "second" (edit mode); the question box takes the focus and gives
+# it back to the rebuilt list.
+key ctrl+e
+window_named "Tavrolin - Editing list.tvl" >/dev/null || fail "Ctrl+E did not switch to edit mode"
+key Delete
+question=$(window_named "Warning") || fail "Delete asked no question"
+focus "$question"
+key Return
+for _ in $(seq 1 50); do
+  xdotool search --name "^Warning\$" >/dev/null 2>&1 || break
+  sleep 0.1
+done
+focus "$main"
+key Up
+expect_selected first "first Up after the delete"
+
+echo "PASS"

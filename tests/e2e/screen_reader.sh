@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The list as a screen reader sees it, through the real accessibility bus:
+# a private session bus (dbus-launch), the AT-SPI bus (at-spi-bus-launcher),
+# the built program with Qt's AT-SPI bridge on, and an AT-SPI client
+# (screen_reader_client.py, in Debian's python3 with python3-pyatspi) that
+# reads the items' texts and follows the selection as real keys move it.
+# Every wait is bounded.
+set -u
+program=$1
+here=$(dirname "$0")
+
+source "$here/../support/program-env.sh"
+# Debian's python3: a python3 earlier on PATH may lack python3-gi and pyatspi.
+python=/usr/bin/python3
+launcher=/usr/libexec/at-spi-bus-launcher
+for tool in dbus-launch dbus-send xdotool; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+[ -x "$launcher" ] || fail "$launcher is missing (at-spi2-core)"
+"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
+
+bus_pid=
+launcher_pid=
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  pid=
+  # The launcher ends the accessibility bus it started.
+  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null && sleep 0.3
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  program_env_cleanup
+}
+trap cleanup EXIT
+
+eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
+bus_pid=$DBUS_SESSION_BUS_PID
+export DBUS_SESSION_BUS_ADDRESS
+
+"$launcher" --launch-immediately >/dev/null 2>&1 &
+launcher_pid=$!
+for _ in $(seq 1 100); do
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+    >/dev/null 2>&1 && break
+  sleep 0.1
+done
+dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+  >/dev/null 2>&1 || fail "the accessibility bus did not start"
+
+# A locale that names no code page: text that is not UTF-8 reads as
+# Windows-1252.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+
+list=$work/list.tvl
+printf 'first\r\nsecond item\r\ncaf\xe9\r\n' >"$list"
+"$program" "$list" &
+pid=$!
+
+window=
+for _ in $(seq 1 150); do
+  window=$(xdotool search --name '^Tavrolin - list.tvl$' 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "the window 'Tavrolin - list.tvl' did not appear"
+timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 \
+  || timeout 5 xdotool windowfocus --sync "$window" || fail "could not focus the window"
+sleep 0.5
+
+timeout 90 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$window" \
+  first "second item" "café" || fail "the screen reader's view is wrong (see above)"
+echo "PASS"

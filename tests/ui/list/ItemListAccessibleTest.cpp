@@ -1,0 +1,240 @@
+#include "ui/list/ItemListAccessible.h"
+#include "document/ItemList.h"
+#include "document/ItemListModel.h"
+#include "document/ItemText.h"
+#include "ui/list/ItemListView.h"
+
+#include <QAccessible>
+#include <QTest>
+// Qt's own accessibility tests switch the platform's accessibility on the
+// same way: nothing public does it without an assistive technology.
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
+
+#include <memory>
+
+using namespace tavrolin;
+
+namespace {
+
+// What the view reported: type and child, in order.
+struct Reported
+{
+    QAccessible::Event type;
+    int child;
+    bool operator==(const Reported &) const = default;
+};
+QList<Reported> g_reported;
+QObject *g_watched = nullptr;
+
+void recordEvent(QAccessibleEvent *event)
+{
+    if (event->object() == g_watched && event->child() >= 0
+        && (event->type() == QAccessible::Focus || event->type() == QAccessible::SelectionAdd
+            || event->type() == QAccessible::SelectionRemove)) {
+        g_reported.append({event->type(), event->child()});
+    }
+}
+
+} // namespace
+
+// The list as assistive technology sees it: one child per item with its
+// text and states, the focus and selection reported as they change, items
+// that stay themselves while rows come and go, and nothing that costs work
+// in proportion to the list's length.
+class TestItemListAccessible : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture
+    {
+        ItemList items;
+        std::unique_ptr<ItemListModel> model;
+        ItemListView view;
+
+        explicit Fixture(const QByteArrayList &texts)
+        {
+            for (const QByteArray &text : texts)
+                items.Add(text);
+            model = std::make_unique<ItemListModel>(items);
+            view.setModel(model.get());
+            view.resize(300, 20 * view.rowHeight());
+            view.show();
+        }
+        ~Fixture() { view.setModel(nullptr); }
+
+        QAccessibleInterface *list() { return QAccessible::queryAccessibleInterface(&view); }
+        QAccessibleInterface *item(int row) { return list()->child(row); }
+    };
+
+    static QByteArrayList numbered(int count)
+    {
+        QByteArrayList texts;
+        texts.reserve(count);
+        for (int i = 0; i < count; ++i)
+            texts.append(QByteArray::number(i));
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QPlatformIntegration *integration = QGuiApplicationPrivate::platformIntegration();
+        QVERIFY(integration && integration->accessibility());
+        integration->accessibility()->setActive(true);
+        QVERIFY(QAccessible::isActive());
+        QAccessible::installUpdateHandler(recordEvent);
+    }
+
+    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+
+    void init() { g_reported.clear(); }
+
+    void list_hasOneChildPerItemWithItsText()
+    {
+        const QByteArrayList texts{"first", " two  words ", "caf\xe9", ""};
+        Fixture f(texts);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        QAccessibleInterface *list = f.list();
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), texts.size());
+        QVERIFY(list->tableInterface());
+        QCOMPARE(list->tableInterface()->rowCount(), texts.size());
+        QCOMPARE(list->tableInterface()->columnCount(), 1);
+        for (int row = 0; row < texts.size(); ++row) {
+            QAccessibleInterface *item = list->child(row);
+            QVERIFY(item);
+            QVERIFY(item->isValid());
+            QCOMPARE(item->role(), QAccessible::ListItem);
+            QCOMPARE(item->text(QAccessible::Name), decodeItemText(texts.at(row)));
+            QCOMPARE(list->indexOfChild(item), row);
+            QCOMPARE(item->parent(), list);
+            QCOMPARE(list->child(row), item); // the same item each time
+            QCOMPARE(item->tableCellInterface()->rowIndex(), row);
+            QCOMPARE(list->tableInterface()->cellAt(row, 0), item);
+            // Where it is painted.
+            const QRect rect = f.view.visualRect(f.model->index(row));
+            QCOMPARE(item->rect().topLeft(), f.view.viewport()->mapToGlobal(rect.topLeft()));
+            QCOMPARE(list->childAt(item->rect().center().x(), item->rect().center().y()), item);
+        }
+        QCOMPARE(list->child(texts.size()), nullptr);
+        QCOMPARE(list->child(-1), nullptr);
+    }
+
+    void keys_moveSelectedAndFocusedStates_andReportThem()
+    {
+        Fixture f({"A", "B", "C"});
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.activateWindow();
+        f.view.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.view.hasFocus());
+        g_watched = &f.view;
+        QAccessibleInterface *list = f.list();
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(!f.item(row)->state().selected);
+            QVERIFY(!f.item(row)->state().focused);
+            QVERIFY(f.item(row)->state().selectable);
+        }
+        QCOMPARE(list->focusChild(), nullptr);
+        g_reported.clear();
+
+        QTest::keyClick(&f.view, Qt::Key_Down);
+        QVERIFY(f.item(0)->state().selected);
+        QVERIFY(f.item(0)->state().focused);
+        QCOMPARE(list->focusChild(), f.item(0));
+        QCOMPARE(list->tableInterface()->selectedRows(), QList<int>{0});
+        QCOMPARE(list->tableInterface()->selectedCells(), QList<QAccessibleInterface *>{f.item(0)});
+        QVERIFY(g_reported.contains(Reported{QAccessible::SelectionAdd, 0}));
+        QVERIFY(g_reported.contains(Reported{QAccessible::Focus, 0}));
+        g_reported.clear();
+
+        QTest::keyClick(&f.view, Qt::Key_Down);
+        QVERIFY(!f.item(0)->state().selected);
+        QVERIFY(!f.item(0)->state().focused);
+        QVERIFY(f.item(1)->state().selected);
+        QVERIFY(f.item(1)->state().focused);
+        QVERIFY(list->tableInterface()->isRowSelected(1));
+        QVERIFY(g_reported.contains(Reported{QAccessible::SelectionRemove, 0}));
+        QVERIFY(g_reported.contains(Reported{QAccessible::SelectionAdd, 1}));
+        QVERIFY(g_reported.contains(Reported{QAccessible::Focus, 1}));
+        g_reported.clear();
+
+        // A rebuild leaves nothing selected, and says so.
+        f.view.clearSelectionAndFocus();
+        QVERIFY(!f.item(1)->state().selected);
+        QCOMPARE(list->tableInterface()->selectedRowCount(), 0);
+        QCOMPARE(g_reported.size(), 1);
+        QVERIFY(g_reported.first() == (Reported{QAccessible::SelectionRemove, 1}));
+    }
+
+    void selectRow_fromAssistiveTechnology()
+    {
+        Fixture f({"A", "B", "C"});
+        QAccessibleTableInterface *table = f.list()->tableInterface();
+        QVERIFY(table->selectRow(2));
+        QCOMPARE(f.view.selectedRow(), 2);
+        QVERIFY(table->unselectRow(2));
+        QCOMPARE(f.view.selectedRow(), -1);
+        QVERIFY(!table->selectRow(3));
+    }
+
+    // A kept item stays the same item while rows are inserted, removed or
+    // moved around it; a removed item's interface goes.
+    void modelChanges_itemsStayThemselves()
+    {
+        Fixture f(numbered(10));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        QAccessibleInterface *five = f.item(5);
+        QCOMPARE(five->text(QAccessible::Name), QStringLiteral("5"));
+        const QAccessible::Id fiveId = QAccessible::uniqueId(five);
+
+        f.items.Insert(0, "new");
+        QCOMPARE(f.list()->childCount(), 11);
+        QCOMPARE(f.item(6), five);
+        QCOMPARE(five->text(QAccessible::Name), QStringLiteral("5"));
+        QCOMPARE(f.list()->indexOfChild(five), 6);
+
+        f.items.Delete(0);
+        QCOMPARE(f.item(5), five);
+        QCOMPARE(five->text(QAccessible::Name), QStringLiteral("5"));
+
+        f.items.Delete(5);
+        QCOMPARE(QAccessible::accessibleInterface(fiveId), nullptr);
+        QCOMPARE(f.item(5)->text(QAccessible::Name), QStringLiteral("6"));
+
+        f.items.Move(0, 8);
+        QCOMPARE(f.item(8)->text(QAccessible::Name), QStringLiteral("0"));
+        QCOMPARE(f.item(0)->text(QAccessible::Name), QStringLiteral("1"));
+
+        f.items.Clear();
+        QCOMPARE(f.list()->childCount(), 0);
+        QCOMPARE(f.item(0), nullptr);
+    }
+
+    // A million items: every query answers from the rows asked about, and
+    // a client that walks far through the list leaves only the items near
+    // the visible part behind.
+    void millionItems_keepsOnlyNearbyItems()
+    {
+        Fixture f(numbered(1000000));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        auto *list = static_cast<ItemListAccessible *>(f.list());
+        QCOMPARE(list->childCount(), 1000000);
+        QCOMPARE(list->child(999999)->text(QAccessible::Name), QStringLiteral("999999"));
+        for (int row = 0; row < 1000000; row += 97)
+            QVERIFY(list->child(row));
+        QVERIFY2(list->keptItemCount() <= ItemListAccessible::maxKeptItems,
+            qPrintable(QString::number(list->keptItemCount())));
+        // The visible ones were asked for last and are there.
+        QAccessibleInterface *top = list->child(0);
+        QCOMPARE(list->child(0), top);
+        QCOMPARE(top->text(QAccessible::Name), QStringLiteral("0"));
+        QVERIFY(!top->state().offscreen);
+        QVERIFY(list->child(500000)->state().offscreen);
+    }
+};
+
+QTEST_MAIN(TestItemListAccessible)
+#include "ItemListAccessibleTest.moc"
