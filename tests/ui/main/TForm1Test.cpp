@@ -1,5 +1,7 @@
 #include "document/ItemListModel.h"
+#include "document/ItemText.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/dnd/DropTypes.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/MainWindowHooks.h"
@@ -704,17 +706,19 @@ private slots:
     void copy_worksInUseModeAndSkipsEmptyItems()
     {
         auto form = makeForm();
-        fill(*form, {QByteArrayLiteral("caf\xc3\xa9 \xff raw"), QByteArray()});
+        const QByteArray raw("caf\xc3\xa9 \xff raw");
+        fill(*form, {raw, QByteArray()});
         action(*form, "Mode")->trigger();
         showAndFocus(*form);
         form->listView()->selectRow(0);
         QTest::keyClick(form->listView(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboardBytes(),
-                 QByteArray("caf\xc3\xa9 \xff raw"));
+        // Not UTF-8: other programs read the text as the list shows it;
+        // Tavrolin's own type carries the bytes.
+        QCOMPARE(clipboardBytes(), decodeItemText(raw).toUtf8());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->data(tavrolinItemMimeType()), raw);
         form->listView()->selectRow(1);
         QTest::keyClick(form->listView(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboardBytes(),
-                 QByteArray("caf\xc3\xa9 \xff raw"));
+        QCOMPARE(clipboardBytes(), decodeItemText(raw).toUtf8());
     }
 
     void keys_editModeToggleAndEditItem()
