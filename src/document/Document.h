@@ -53,7 +53,6 @@ public:
     // The history that Undo and Redo step through; none keeps no history.
     // The history starts empty and clean.
     void setHistory(EditHistory *history);
-    EditHistory *history() const { return m_history; }
 
     // The caption for a mode and file name: "Tavrolin - [Editing ]name".
     static QString captionFor(const QString &applicationTitle, bool editMode, const QString &fileName);
