@@ -53,7 +53,6 @@ public:
     // The history that Undo and Redo step through; none keeps no history.
     // The history starts empty and clean.
     void setHistory(EditHistory *history);
-    EditHistory *history() const { return m_history; }
 
     // The caption for a mode and file name: "Tavrolin - [Editing ]name".
     static QString captionFor(const QString &applicationTitle, bool editMode, const QString &fileName);
@@ -113,9 +112,8 @@ public:
     // selected item; the history starts over. Waits while an item is being
     // edited in place or a question is open. A file that cannot be read is
     // left for Save to protect. Returns whether the items were read again.
+    // The watch on the file and its folder runs it after each change.
     bool reloadIfChangedOnDisk();
-    // The watch on the file (the reload runs when it reports a change).
-    DiskFileWatcher &fileWatcher() { return *m_watcher; }
 
 private:
     // Makes `edit`, records it under `text` and sets Modified.

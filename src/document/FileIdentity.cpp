@@ -19,7 +19,6 @@ std::optional<FileIdentity> FileIdentity::of(const QString &path)
     id.inode = quint64(st.st_ino);
     id.size = qint64(st.st_size);
     id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    id.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     id.regular = S_ISREG(st.st_mode);
     return id;
 }

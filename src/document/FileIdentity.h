@@ -9,15 +9,16 @@ namespace tavrolin {
 
 // What tells one version of a file from another without reading it: which
 // file it is (device and inode: a program that saves safely puts a new file
-// in place of the old one), its size, and when its contents and its status
-// last changed. A symbolic link is followed to the file it names.
+// in place of the old one), its size, and when its contents last changed.
+// A change of the file's status alone (its permissions, owner, attributes,
+// links) is no new version. A symbolic link is followed to the file it
+// names.
 struct FileIdentity
 {
     quint64 device = 0;
     quint64 inode = 0;
     qint64 size = 0;
     qint64 modifiedNs = 0;
-    qint64 changedNs = 0;
     bool regular = false; // a regular file, not a folder or device
 
     // The identity of what is at `path` now, or nothing when nothing is.

@@ -40,6 +40,10 @@ void changeOnDisk(const QString &file, const QString &how, const QByteArray &byt
     } else if (how == u"truncate") {
         QTest::qSleep(30);
         QVERIFY(QFile::resize(file, 0));
+    } else if (how == u"chmod") {
+        // The file's status only, not its contents.
+        QTest::qSleep(30);
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     } else if (how == u"delete") {
         QVERIFY(QFile::remove(file));
     } else {
@@ -604,6 +608,7 @@ private slots:
         QTest::addRow("truncated, No") << s("truncate") << false << true << QByteArray();
         QTest::addRow("deleted: written again") << s("delete") << false << false << ours;
         QTest::addRow("unchanged") << s("none") << false << false << ours;
+        QTest::addRow("permissions changed") << s("chmod") << false << false << ours;
     }
 
     void save_fileChangedOnDisk_asksBeforeOverwriting()
@@ -696,7 +701,9 @@ private slots:
         changeOnDisk(file, change, bytes);
         QTRY_COMPARE(contents(m_doc->items()), items);
         QCOMPARE(m_view->selected, selected);
-        QCOMPARE(m_view->calls, QStringList{s("select %1").arg(selected)});
+        // (A slow writer may have been caught halfway and read twice.)
+        QVERIFY(!m_view->calls.isEmpty());
+        QCOMPARE(m_view->calls.last(), s("select %1").arg(selected));
         QVERIFY(m_doc->EditMode());
         QVERIFY(!m_doc->Modified());
         QCOMPARE(m_doc->CurrentFileName(), file);

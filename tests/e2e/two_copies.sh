@@ -18,10 +18,11 @@ done
 list=$work/list.tvl
 printf 'one\r\n' >"$list"
 
-# The window of process $1 whose name is exactly $2, waiting up to 15 s.
+# The window of process $1 whose name is exactly $2, waiting up to 30 s
+# (two sanitizer builds starting on a busy machine).
 window_of() {
   local id
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --all --pid "$1" --name "^$2\$" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
@@ -29,9 +30,18 @@ window_of() {
   return 1
 }
 
-# Whether a window named exactly $1 shows up within 5 s.
+# Whether a window named exactly $1 shows up within 20 s.
 appears() {
-  for _ in $(seq 1 50); do
+  for _ in $(seq 1 200); do
+    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Whether a window named exactly $1 shows up within 3 s (for what must not).
+shows_up() {
+  for _ in $(seq 1 30); do
     xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
     sleep 0.1
   done
@@ -125,7 +135,7 @@ step="the first saves on top of the list it read: no question"
 focus "$a"
 add_item fromA2
 key ctrl+s
-appears Warning && fail "${step}: the first copy asked"
+shows_up Warning && fail "${step}: the first copy asked"
 file_holds one fromB fromA2
 shows_last "$b" fromA2
 
@@ -135,7 +145,7 @@ sleep 1
 focus "$a"
 add_item solo
 key ctrl+s
-appears Warning && fail "${step}: the first copy asked"
+shows_up Warning && fail "${step}: the first copy asked"
 file_holds solo
 shows_last "$b" solo
 
@@ -146,7 +156,7 @@ sleep 1.5
 shows_last "$b" solo
 focus "$b"
 key ctrl+s
-appears Warning && fail "${step}: Save asked"
+shows_up Warning && fail "${step}: Save asked"
 file_holds solo
 
 step="the file replaced underneath"

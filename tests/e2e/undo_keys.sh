@@ -14,10 +14,10 @@ command -v xdotool >/dev/null || fail "xdotool is not installed"
 list=$work/list.tvl
 printf 'first\r\nsecond\r\n' >"$list"
 
-# The id of the window whose name is exactly $1, waiting up to 15 s.
+# The id of the window whose name is exactly $1, waiting up to 30 s.
 window_named() {
   local id
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1

@@ -20,8 +20,6 @@ public:
     void undo() override;
     void redo() override;
 
-    const ItemEdit &edit() const { return m_edit; }
-
 private:
     Document &m_document;
     ItemEdit m_edit;
