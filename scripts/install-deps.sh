@@ -12,8 +12,9 @@ packages=(
   shared-mime-info desktop-file-utils xdg-user-dirs xdg-utils
   # tests: a private X server, a window manager, real X events, clipboard
   xvfb xauth jwm xdotool xclip x11-utils
-  # tests: fault injection (chattr, setpriv, mount) and the fuzzers
-  e2fsprogs util-linux clang libclang-rt-14-dev
+  # tests: fault injection (chattr, setpriv, mount), ACLs kept by a save
+  # (setfacl) and the fuzzers
+  e2fsprogs util-linux acl clang libclang-rt-14-dev
   # packaging checks
   appstream dpkg-dev file groff-base libglib2.0-bin
   # the performance benchmark's runner
