@@ -12,18 +12,27 @@
 //                                       then undo and redo of all of them, and
 //                                       the heap bytes one undo record takes
 //   save <file> <target>                write the loaded items to <target>
+//   settings <values>                   a settings file holding that many
+//                                       values besides the program's own:
+//                                       time reading it as the start-up does
+//                                       and the shutdown's read-merge-write
 //
 // Run it with HOME and the XDG folders pointed at a scratch folder: the main
 // window reads and stores its settings as usual.
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
+#include "settings/RegFile.h"
+#include "settings/Registry.h"
+#include "settings/SettingsResources.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/TForm1.h"
 #include "app/TavrolinApplication.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -247,6 +256,61 @@ int save(const QString &path, const QString &target)
     return 0;
 }
 
+int settings(int count)
+{
+    const QString key = res::settingsKeyPath();
+    const QString file = Registry::fileForKey(key);
+    if (file.isEmpty() || !QDir().mkpath(QFileInfo(file).absolutePath()))
+        fail(QStringLiteral("no settings folder"));
+    RegKeyData data{(res::currentUserRootName() + u'\\' + key).toUtf8(), {}};
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        data.values.append(RegValue{"Other value " + n, REG_SZ, "text of value " + n + '\0'});
+    }
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || !out.write(regfile::serialize(data)) || !out.flush())
+            fail(QStringLiteral("cannot write ") + file);
+    }
+
+    // As LoadSettings: open, read until the first missing value, close.
+    auto start = Clock::now();
+    {
+        Registry reg;
+        if (!reg.OpenKey(key, true))
+            fail(QStringLiteral("cannot open ") + file);
+        if (reg.ValueExists(QStringLiteral("PosKeep")))
+            fail(QStringLiteral("unexpected PosKeep"));
+        reg.ReadString(QStringLiteral("InitialDir"));
+        reg.CloseKey();
+    }
+    print("settings_load_ms", msSince(start));
+
+    // As SaveSettings at a first shutdown: five values, merged into the
+    // file as it is on disk.
+    start = Clock::now();
+    {
+        Registry reg;
+        if (!reg.OpenKey(key, true))
+            fail(QStringLiteral("cannot open ") + file);
+        reg.WriteBool(QStringLiteral("FontKeep"), false);
+        reg.WriteBool(QStringLiteral("PosKeep"), false);
+        reg.WriteString(QStringLiteral("InitialDir"), QString());
+        reg.WriteBool(QStringLiteral("LastFileKeep"), true);
+        reg.WriteString(QStringLiteral("LastFile"), QStringLiteral("(untitled)"));
+        reg.CloseKey();
+    }
+    print("settings_save_ms", msSince(start));
+
+    Registry check;
+    if (!check.OpenKey(key, false) || !check.ValueExists(QStringLiteral("LastFile"))
+        || !check.ValueExists(QStringLiteral("Other value %1").arg(count - 1)))
+        fail(QStringLiteral("the settings were not stored"));
+    print("values", count);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -258,7 +322,7 @@ int main(int argc, char **argv)
         return list;
     }();
     auto usage = [] {
-        std::fprintf(stderr, "usage: tavrolin_bench gen|load|edits|save ...\n");
+        std::fprintf(stderr, "usage: tavrolin_bench gen|load|edits|save|settings ...\n");
         return 2;
     };
     if (args.isEmpty())
@@ -269,6 +333,8 @@ int main(int argc, char **argv)
         return generate(args[1], args[2].toLongLong(), args[3].toLongLong(), args[4].toUInt());
     if (command == QStringLiteral("save") && args.size() == 3)
         return save(args[1], args[2]);
+    if (command == QStringLiteral("settings") && args.size() == 2 && args[1].toInt() > 0)
+        return settings(args[1].toInt());
 
     TavrolinApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));

@@ -19,8 +19,9 @@ packages=(
   weston xwayland qt6-wayland xtrace
   # tests: the accessibility bus and a screen reader's client (AT-SPI)
   at-spi2-core dbus-x11 python3-pyatspi python3-gi
-  # tests: fault injection (chattr, setpriv, mount) and the fuzzers
-  e2fsprogs util-linux clang libclang-rt-14-dev
+  # tests: fault injection (chattr, setpriv, mount), ACLs kept by a save
+  # (setfacl) and the fuzzers
+  e2fsprogs util-linux acl clang libclang-rt-14-dev
   # packaging checks
   appstream dpkg-dev file groff-base libglib2.0-bin
   # the performance benchmark's runner

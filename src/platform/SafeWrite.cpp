@@ -3,18 +3,38 @@
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 
+#include <QByteArrayList>
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <optional>
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace tavrolin {
 namespace {
+
+// A save's temporary file beside the target is ".<name>.tavrolin-save-XXXXXX"
+// and carries this extended attribute while it is being written: together
+// they tell a leftover of a killed save from a file of the user's.
+constexpr char TempMarker[] = "user.tavrolin.save-temp";
+constexpr char TempInfix[] = ".tavrolin-save-";
+constexpr qsizetype TempSuffixLength = 6; // the XXXXXX of mkostemp
+
+// The temporary name up to its random part. A long file name is cut so
+// that the temporary's name still fits the file system's limit.
+QByteArray tempPrefix(const QByteArray &fileName)
+{
+    return '.' + fileName.left(200) + TempInfix;
+}
 
 // Follows a chain of symbolic links to the file that is really written.
 // A dangling link resolves to the path it points at, so saving through it
@@ -78,23 +98,97 @@ bool writeAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
-// Removes the temporary file unless the save went through.
-class TempFileGuard
+// Copies the first `size` bytes of `from` over the start of `to`.
+bool copyContents(int from, int to, off_t size)
+{
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    off_t done = 0;
+    while (done < size) {
+        const ssize_t n
+            = ::pread(from, buffer.data(), size_t(qMin<off_t>(buffer.size(), size - done)), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t m = ::pwrite(to, buffer.constData() + put, size_t(n - put), done + put);
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            put += m;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// One descriptor, closed when it goes out of scope.
+class FileDescriptor
 {
 public:
-    explicit TempFileGuard(QByteArray path) : m_path(std::move(path)) {}
-    ~TempFileGuard()
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return m_fd; }
+    // Closes the descriptor; false when close reports an error.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// The temporary file of one save. It is closed and removed when the save
+// ends, unless the save released it (renamed into place, or kept).
+class TempFile
+{
+public:
+    TempFile() = default;
+    ~TempFile()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         if (!m_path.isEmpty())
             ::unlink(m_path.constData());
     }
-    TempFileGuard(const TempFileGuard &) = delete;
-    TempFileGuard &operator=(const TempFileGuard &) = delete;
+    TempFile(const TempFile &) = delete;
+    TempFile &operator=(const TempFile &) = delete;
 
-    void setFd(int fd) { m_fd = fd; }
-    // Closes the descriptor; returns false when close reports an error.
+    // Creates "<folder>/<prefix>XXXXXX", mode 0600. False (errno set) when
+    // the folder takes no new file.
+    bool create(const QByteArray &folder, const QByteArray &prefix)
+    {
+        QByteArray path = folder + '/' + prefix + "XXXXXX";
+        const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        m_fd = fd;
+        m_path = path;
+        return true;
+    }
+    // A file in memory, with no name: the last resort.
+    bool createInMemory()
+    {
+        m_fd = ::memfd_create("tavrolin-save", MFD_CLOEXEC);
+        return m_fd >= 0;
+    }
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const QByteArray &path() const { return m_path; }
     bool close()
     {
         const int fd = m_fd;
@@ -108,103 +202,254 @@ private:
     int m_fd = -1;
 };
 
+// Reads one list of extended-attribute names (listxattr/flistxattr) or one
+// value (getxattr), growing the buffer while the attribute changes under us.
+template <typename Read> std::optional<QByteArray> readAttributeBuffer(Read &&read)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray buffer(size, Qt::Uninitialized);
+        const ssize_t got = read(buffer.data(), size_t(buffer.size()));
+        if (got >= 0) {
+            buffer.truncate(got);
+            return buffer;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The extended attributes' names of the file at `path` (fd < 0) or of `fd`.
+// A file system without extended attributes has none; nullopt when they
+// cannot be read.
+std::optional<QByteArrayList> attributeNames(int fd, const QByteArray &path)
+{
+    const std::optional<QByteArray> list = readAttributeBuffer([&](char *buf, size_t size) {
+        return fd >= 0 ? ::flistxattr(fd, buf, size) : ::listxattr(path.constData(), buf, size);
+    });
+    if (!list)
+        return errno == ENOTSUP ? std::optional(QByteArrayList()) : std::nullopt;
+    QByteArrayList names = list->split('\0');
+    names.removeAll(QByteArray());
+    names.removeAll(QByteArray(TempMarker));
+    return names;
+}
+
+// Gives the temporary file what the existing file has: owner and group,
+// every extended attribute (the ACLs are system.posix_acl_access and
+// system.posix_acl_default) and no other (a folder's default ACL gave the
+// temporary one), and the mode. False when any of it cannot be done: the
+// rename would then change the file in a way the user would notice.
+bool takeOverAttributes(int fd, const QByteArray &existingPath, const struct stat &existing)
+{
+    struct stat own = {};
+    if (::fstat(fd, &own) != 0)
+        return false;
+    if ((own.st_uid != existing.st_uid || own.st_gid != existing.st_gid)
+        && ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        return false;
+
+    const std::optional<QByteArrayList> wanted = attributeNames(-1, existingPath);
+    const std::optional<QByteArrayList> present = attributeNames(fd, {});
+    if (!wanted || !present)
+        return false;
+    for (const QByteArray &name : *present) {
+        if (!wanted->contains(name) && ::fremovexattr(fd, name.constData()) != 0)
+            return false;
+    }
+    for (const QByteArray &name : *wanted) {
+        const std::optional<QByteArray> value = readAttributeBuffer([&](char *buf, size_t size) {
+            return ::getxattr(existingPath.constData(), name.constData(), buf, size);
+        });
+        if (!value
+            || ::fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+            return false;
+    }
+    // Last: the owner change cleared any set-user-ID bit, and with an ACL
+    // the mode's group bits are its mask.
+    return ::fchmod(fd, existing.st_mode & 07777) == 0;
+}
+
+// A temporary file for writing in place when the target's folder takes no
+// new file: in the system's temporary folder or the user's runtime folder,
+// readable by us alone; failing both, in memory.
+void createTemporaryElsewhere(TempFile &temp, const QByteArray &fileName)
+{
+    const QByteArray prefix = "tavrolin-save-" + fileName.left(100) + '-';
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    for (const QByteArray &folder : {QFile::encodeName(QDir::tempPath()), runtime}) {
+        if (folder.startsWith('/') && temp.create(folder, prefix))
+            return;
+    }
+    if (!temp.createInMemory())
+        throw EWriteError::standard();
+}
+
+// After a failed in-place write the temporary file holds the only complete
+// copy of the new contents. It stays, under a name that no clean-up of
+// leftovers takes for a temporary, and the error says where it is.
+EWriteError keptContents(TempFile &temp, const QByteArray &target)
+{
+    if (temp.path().isEmpty())
+        return EWriteError::standard(); // in memory: nothing to keep
+    QByteArray kept = temp.path();
+    ::removexattr(kept.constData(), TempMarker);
+    if (folderOf(kept) == folderOf(target)) {
+        const QByteArray visible = folderOf(target) + '/' + fileNameOf(target) + ".unsaved-"
+            + kept.right(TempSuffixLength);
+        if (::link(kept.constData(), visible.constData()) == 0) {
+            ::unlink(kept.constData());
+            kept = visible;
+        }
+    }
+    temp.release();
+    return EWriteError(QStringLiteral("Stream write error. The new contents are kept in %1")
+                           .arg(fileNameFromBytes(kept)));
+}
+
+// Writes the new contents over the existing file itself, which keeps its
+// inode: hard links, owner, group, attributes and mode stay as they are.
+// The complete contents go to a temporary file first, so that a failure to
+// produce or store them (a full disk when the temporary is beside the file,
+// whose room is also reserved before the first byte changes) leaves the
+// file as it was. The price: a failure while copying over the file leaves
+// it partly written; the temporary is then kept (keptContents).
+template <typename WriteContents>
+void writeInPlace(const QString &path, const QByteArray &target, const struct stat &existing,
+    TempFile &temp, WriteContents &writeContents)
+{
+    if (!temp.isOpen())
+        createTemporaryElsewhere(temp, fileNameOf(target));
+    if (!writeContents(temp.fd()) || ::fdatasync(temp.fd()) != 0)
+        throw EWriteError::standard();
+    const off_t size = ::lseek(temp.fd(), 0, SEEK_END);
+    if (size < 0)
+        throw EWriteError::standard();
+
+    FileDescriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW));
+    struct stat now = {};
+    if (file.get() < 0 || ::fstat(file.get(), &now) != 0 || now.st_dev != existing.st_dev
+        || now.st_ino != existing.st_ino)
+        throw EFCreateError::forPath(path);
+    if (size > 0 && ::fallocate(file.get(), FALLOC_FL_KEEP_SIZE, 0, size) != 0
+        && (errno == ENOSPC || errno == EDQUOT))
+        throw EWriteError::standard();
+
+    if (!copyContents(temp.fd(), file.get(), size) || ::ftruncate(file.get(), size) != 0
+        || ::fdatasync(file.get()) != 0 || !file.close())
+        throw keptContents(temp, target);
+}
+
 // A save that was killed (power cut, kill -9) leaves its temporary file
 // behind: nothing in that process could remove it. The next successful save
-// of the same file removes such leftovers. Only temporaries of this file
-// that have not been touched for a while go, so that a save in progress in
-// another process is never disturbed.
+// of the same file removes such leftovers: only files that are provably
+// ours (the temporary name, a regular file of this user with no other
+// link, and the marker attribute wherever the file system keeps such
+// attributes) and have not been touched for a while, so that a save in
+// progress in another process is never disturbed.
 void removeStaleTemporaries(const QByteArray &folder, const QByteArray &fileName)
 {
     constexpr time_t staleAfterSeconds = 120;
-    const QByteArray prefix = '.' + fileName + '.';
-    constexpr qsizetype suffixLength = 6; // the XXXXXX of mkostemp
+    const QByteArray prefix = tempPrefix(fileName);
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return;
     const time_t now = ::time(nullptr);
+    const uid_t user = ::geteuid();
     while (const dirent *entry = ::readdir(dir)) {
         const QByteArrayView name(entry->d_name);
-        if (name.size() != prefix.size() + suffixLength || !name.startsWith(prefix))
+        if (name.size() != prefix.size() + TempSuffixLength || !name.startsWith(prefix))
             continue;
         struct stat st {};
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISREG(st.st_mode) || now - st.st_mtime < staleAfterSeconds)
+            || !S_ISREG(st.st_mode) || st.st_uid != user || st.st_nlink != 1
+            || now - st.st_mtime < staleAfterSeconds)
+            continue;
+        const QByteArray path = folder + '/' + name;
+        if (::lgetxattr(path.constData(), TempMarker, nullptr, 0) < 0 && errno != ENOTSUP)
             continue;
         ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
 }
 
-} // namespace
-
-namespace {
-
 // The safe-write sequence around `writeContents`, which writes the new
-// contents to the temporary file's descriptor and returns false when that
-// failed.
+// contents to a descriptor and returns false when that failed.
 template <typename WriteContents>
-void safeWriteWith(const QString &path, WriteContents &&writeContents)
+void safeWriteWith(const QString &path, LinkHandling links, WriteContents &&writeContents)
 {
-    const QByteArray target = resolveLinks(fileNameToBytes(path));
+    const QByteArray named = fileNameToBytes(path);
+    const QByteArray target = links == LinkHandling::FollowLink ? resolveLinks(named) : named;
     if (target.isEmpty() || target.endsWith('/'))
         throw EFCreateError::forPath(path);
 
+    // A link that is still there (ReplaceLink, or a chain too long to
+    // follow) is replaced like a missing file.
     struct stat existing {};
-    const bool exists = ::stat(target.constData(), &existing) == 0;
-    if (exists) {
-        if (!S_ISREG(existing.st_mode) || ::access(target.constData(), W_OK) != 0)
-            throw EFCreateError::forPath(path);
-    }
+    const bool exists = ::lstat(target.constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
+    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.constData(), W_OK) != 0))
+        throw EFCreateError::forPath(path);
 
     const QByteArray folder = folderOf(target);
-    QByteArray tempPath = folder + '/' + '.' + fileNameOf(target) + ".XXXXXX";
-    const int fd = ::mkostemp(tempPath.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EFCreateError::forPath(path);
-    TempFileGuard guard(tempPath);
-    guard.setFd(fd);
-
-    if (exists) {
-        ::fchmod(fd, existing.st_mode & 07777);
-        if (::geteuid() == 0)
-            [[maybe_unused]] const int ignored = ::fchown(fd, existing.st_uid, existing.st_gid);
+    const QByteArray name = fileNameOf(target);
+    TempFile temp;
+    bool inPlace = false;
+    if (!temp.create(folder, tempPrefix(name))) {
+        // A folder that takes no new entry (no write permission, immutable)
+        // still lets a writable file be written in place; a full disk or no
+        // inode left is a failure.
+        if (!exists || (errno != EACCES && errno != EPERM))
+            throw EFCreateError::forPath(path);
+        inPlace = true;
     } else {
-        ::fchmod(fd, 0666 & ~currentUmask());
+        [[maybe_unused]] const int marked = ::fsetxattr(temp.fd(), TempMarker, "1", 1, 0);
+        if (!exists)
+            ::fchmod(temp.fd(), 0666 & ~currentUmask());
+        else
+            inPlace = existing.st_nlink > 1 || !takeOverAttributes(temp.fd(), target, existing);
     }
 
-    if (!writeContents(fd))
-        throw EWriteError::standard();
-    if (::fdatasync(fd) != 0)
-        throw EWriteError::standard();
-    if (!guard.close())
-        throw EWriteError::standard();
-
-    if (::rename(tempPath.constData(), target.constData()) != 0)
-        throw EFCreateError::forPath(path);
-    guard.release();
-
-    // Make the rename itself durable.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        const bool synced = ::fsync(dirFd) == 0;
-        ::close(dirFd);
-        if (!synced)
+    if (inPlace) {
+        writeInPlace(path, target, existing, temp, writeContents);
+    } else {
+        if (!writeContents(temp.fd()))
             throw EWriteError::standard();
+        if (::fdatasync(temp.fd()) != 0)
+            throw EWriteError::standard();
+        [[maybe_unused]] const int unmarked = ::fremovexattr(temp.fd(), TempMarker);
+        if (!temp.close())
+            throw EWriteError::standard();
+
+        if (::rename(temp.path().constData(), target.constData()) != 0)
+            throw EFCreateError::forPath(path);
+        temp.release();
+
+        // Make the rename itself durable.
+        const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            const bool synced = ::fsync(dirFd) == 0;
+            ::close(dirFd);
+            if (!synced)
+                throw EWriteError::standard();
+        }
     }
 
-    removeStaleTemporaries(folder, fileNameOf(target));
+    removeStaleTemporaries(folder, name);
 }
 
 } // namespace
 
-void safeWriteFile(const QString &path, QByteArrayView data)
+void safeWriteFile(const QString &path, QByteArrayView data, LinkHandling links)
 {
-    safeWriteWith(path, [data](int fd) { return writeAll(fd, data.data(), data.size()); });
+    safeWriteWith(path, links, [data](int fd) { return writeAll(fd, data.data(), data.size()); });
 }
 
-void safeWriteFile(const QString &path, const SafeWriteProducer &produce)
+void safeWriteFile(const QString &path, const SafeWriteProducer &produce, LinkHandling links)
 {
-    safeWriteWith(path, [&produce](int fd) {
+    safeWriteWith(path, links, [&produce](int fd) {
         for (;;) {
             const QByteArrayView chunk = produce();
             if (chunk.isEmpty())

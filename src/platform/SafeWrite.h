@@ -7,21 +7,51 @@
 
 namespace tavrolin {
 
+// What a save does when the path is a symbolic link.
+enum class LinkHandling {
+    // The link stays and the file it points at gets the new contents (a
+    // dangling link: the file it names is created). For a file the user
+    // named: the link is theirs.
+    FollowLink,
+    // The link itself is replaced by a regular file; whatever it pointed
+    // at stays untouched. For a file of the program's own whose link leads
+    // somewhere the program must not write.
+    ReplaceLink,
+};
+
 // Replaces the contents of the file at `path` with `data` so that a failure
 // at any point leaves the old file exactly as it was:
-//   a temporary file is written beside the target, flushed and checked,
-//   fdatasync'ed, renamed over the target, and the folder is fsync'ed.
-// Temporary files that a killed save of the same file left behind, and that
-// have not changed for two minutes, are removed after a successful save.
-// A symbolic link is followed (the link stays, its target is replaced); an
-// existing file keeps its permission bits (and, when we may, its owner).
+//   a temporary file ".<name>.tavrolin-save-XXXXXX" is written beside the
+//   target, given the target's owner, group, extended attributes (ACLs
+//   included) and mode, flushed and checked, fdatasync'ed, renamed over the
+//   target, and the folder is fsync'ed.
+// A file that a rename would change in a way the user would notice is
+// instead written in place, after the complete new contents were written
+// to a temporary file first (so that a full disk is found before the file
+// is touched): a file with more than one hard link, a file whose owner,
+// group or extended attributes the process cannot give a new file, and a
+// writable file in a folder that takes no new entry. Writing in place
+// keeps the file itself (its inode, links, owner, attributes), at a cost:
+// a failure part-way through copying leaves the file partly written. The
+// temporary file is then kept and the error names it (see below).
+//
+// Temporaries that a killed save of the same file left behind are removed
+// after a successful save, when they have not changed for two minutes and
+// are provably the program's own: the temporary name above, a regular file
+// of ours with one link, carrying the extended attribute
+// "user.tavrolin.save-temp" (where the file system keeps such attributes).
+// Nothing else beside the file is ever removed.
 //
 // Throws EFCreateError::forPath(path) when the file cannot be created or
-// replaced (missing folder, no access, read-only file or folder, not a
-// regular file), and EWriteError::standard() when the data cannot be
-// written completely or made durable (disk full, I/O error). No temporary
-// file is left behind either way.
-void safeWriteFile(const QString &path, QByteArrayView data);
+// replaced (missing folder, no access, read-only file, a folder that takes
+// no new entry for a file that does not exist yet, not a regular file), and
+// EWriteError::standard() when the data cannot be written completely or
+// made durable (disk full, I/O error). No temporary file is left behind
+// either way, with one exception: when writing in place failed after the
+// file was touched, the message is "Stream write error. The new contents
+// are kept in <temporary file>" and that file stays.
+void safeWriteFile(
+    const QString &path, QByteArrayView data, LinkHandling links = LinkHandling::FollowLink);
 
 // Hands out the new contents of a file piece by piece: each call returns the
 // next piece, an empty view once there is no more. A piece need stay valid
@@ -31,6 +61,7 @@ using SafeWriteProducer = std::function<QByteArrayView()>;
 // The same safe replacement, with the same errors, for contents too large
 // to build in memory first: the pieces `produce` returns are written in
 // turn. An exception from `produce` ends the save with the old file intact.
-void safeWriteFile(const QString &path, const SafeWriteProducer &produce);
+void safeWriteFile(const QString &path, const SafeWriteProducer &produce,
+    LinkHandling links = LinkHandling::FollowLink);
 
 } // namespace tavrolin

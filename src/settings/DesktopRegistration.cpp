@@ -13,7 +13,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrolin {
 namespace {
@@ -137,18 +140,42 @@ QByteArray desktopEntryContents(const QString &programPath)
                             "MimeType=application/x-tavrolin;\n");
 }
 
+namespace {
+
+// Whether a desktop entry can name the program file at `path`. A path that
+// is not valid UTF-8 cannot be written in one: Qt gives such a path as the
+// empty text (or with replacement characters), and an entry written from
+// it would run nothing. Nor can a control character the entry has no
+// escape for.
+bool entryCanName(const QString &path)
+{
+    if (path.isEmpty() || !path.startsWith(u'/'))
+        return false;
+    for (const QChar c : path) {
+        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r') || c.unicode() == 0x7f
+            || c == QChar::ReplacementCharacter)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void RegisterFileType()
 {
     const QString data = xdg::dataHome();
     const QString mimeFolder = data + QStringLiteral("/mime");
     const QString appsFolder = data + QStringLiteral("/applications");
+    const QString program = QCoreApplication::applicationFilePath();
+    const bool programNamed = entryCanName(program);
     bool mimeChanged = false;
     bool appsChanged = false;
     try {
         mimeChanged = updateFile(mimeFolder + QStringLiteral("/packages"), QStringLiteral("tavrolin.xml"),
                                  mimePackageContents());
-        appsChanged = updateFile(appsFolder, QStringLiteral("tavrolin.desktop"),
-                                 desktopEntryContents(QCoreApplication::applicationFilePath()));
+        if (programNamed)
+            appsChanged = updateFile(
+                appsFolder, QStringLiteral("tavrolin.desktop"), desktopEntryContents(program));
         const QByteArray icon = iconContents();
         if (!icon.isEmpty())
             updateFile(data + QStringLiteral("/icons/hicolor/32x32/apps"), QStringLiteral("tavrolin.png"), icon);
@@ -163,6 +190,11 @@ void RegisterFileType()
         runTool(QStringLiteral("update-mime-database"), mimeFolder);
     if (appsChanged)
         runTool(QStringLiteral("update-desktop-database"), appsFolder);
+    if (!programNamed)
+        throw ERegistryException(
+            QStringLiteral("Tavrolin cannot be registered to open .tvl files: the name of the "
+                           "folder it is installed in cannot be written in a desktop entry. "
+                           "Install it in a folder whose name is valid UTF-8 text"));
 }
 
 QString newMenuEntryPath()
@@ -187,18 +219,31 @@ void SetNewMenuEntry(bool include)
     const QString path = newMenuEntryPath();
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
     if (include) {
-        const QFileInfo info(path);
-        if (info.isFile() && !info.isSymLink() && info.size() == 0)
+        // The template is made only where nothing stands. Whatever is there
+        // already (the user's own template with items, a link to a list,
+        // even a dangling link) is the entry, and is never written to.
+        const int fd
+            = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (::close(fd) != 0)
+                throw ERegistryException::failedToSetData(QStringLiteral("NullFile"));
             return;
-        try {
-            safeWriteFile(path, QByteArrayView());
-        } catch (const EError &) {
-            throw ERegistryException::failedToSetData(QStringLiteral("NullFile"));
         }
-    } else {
-        QFile::remove(path);
+        if (errno == EEXIST && ::lstat(name.constData(), &st) == 0
+            && (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            return;
+        throw ERegistryException::failedToSetData(QStringLiteral("NullFile"));
     }
+    // Only what adding the entry makes goes: an empty regular file of ours
+    // with no other link. A template with items, a link, or anything else
+    // is the user's and stays; as with any failed removal, nothing is
+    // reported, and HasNewMenuEntry goes on reporting the entry.
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0
+        && st.st_nlink == 1 && st.st_uid == ::geteuid())
+        ::unlink(name.constData());
 }
 
 } // namespace tavrolin

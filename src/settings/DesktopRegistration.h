@@ -15,15 +15,22 @@ namespace tavrolin {
 // installed) only when something was written. A folder that cannot be
 // created is skipped; a file that cannot be written raises
 // ERegistryException "Failed to set data for ''" and ends the registration.
+// A program file whose path a desktop entry cannot name (a folder name that
+// is not valid UTF-8) gets no desktop entry: the rest is registered, then
+// ERegistryException says why, in a message to show the user.
 void RegisterFileType();
 
-// The New-menu entry: an empty .tvl file in the user's templates folder.
-// Without a templates folder (none set, or it is the home folder) there is
-// no entry and SetNewMenuEntry changes nothing.
+// The New-menu entry: a .tvl file in the user's templates folder. Without a
+// templates folder (none set, or it is the home folder) there is no entry
+// and SetNewMenuEntry changes nothing. Anything at the template's name
+// counts as the entry.
 bool HasNewMenuEntry();
-// Adds (one empty file) or removes the entry. A file that cannot be
-// written raises ERegistryException "Failed to set data for 'NullFile'";
-// a failed removal is not reported.
+// Adds the entry by creating an empty file where nothing stands (an
+// existing file or link is left exactly as it is), or removes it: only an
+// empty regular file of ours with no other link, which is what adding
+// makes; the user's own template (with items, or a link) stays. Creating
+// a file that cannot be made raises ERegistryException "Failed to set data
+// for 'NullFile'"; a removal that does not happen is not reported.
 void SetNewMenuEntry(bool include);
 
 // The pieces, for the packaging and for tests.

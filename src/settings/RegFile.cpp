@@ -1,5 +1,6 @@
 #include "settings/RegFile.h"
 
+#include <QHash>
 #include <QList>
 
 namespace tavrolin::regfile {
@@ -190,6 +191,11 @@ std::optional<RegKeyData> parse(QByteArrayView text)
         return std::nullopt;
 
     RegKeyData key;
+    // Where each name stands in key.values, by its ASCII-lower-case form
+    // (names compare without regard to ASCII case): a name given twice
+    // keeps its first place and takes the later value, as RegKeyData::set
+    // does, without a search of the values read so far for every line.
+    QHash<QByteArray, qsizetype> places;
     bool sawKey = false;
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const QByteArrayView line = trimRight(lines[n]);
@@ -269,7 +275,17 @@ std::optional<RegKeyData> parse(QByteArrayView text)
         } else {
             return std::nullopt;
         }
-        key.set(std::move(value));
+        const QByteArray folded = value.name.toLower();
+        const auto place = places.constFind(folded);
+        if (place == places.cend()) {
+            places.insert(folded, key.values.size());
+            key.values.append(std::move(value));
+        } else {
+            // The first spelling of the name stays, as in the registry.
+            RegValue &earlier = key.values[*place];
+            earlier.type = value.type;
+            earlier.data = std::move(value.data);
+        }
     }
     if (!sawKey)
         return std::nullopt;

@@ -60,6 +60,27 @@ ReadResult readRegularFile(const QString &path, QByteArray &out)
     return ReadResult::Ok;
 }
 
+// Copies what is left to read of `from` to `to`.
+bool copyAll(int from, int to)
+{
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(from, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n == 0;
+        for (ssize_t put = 0; put < n;) {
+            const ssize_t m = ::write(to, buf + put, size_t(n - put));
+            if (m < 0 && errno == EINTR)
+                continue;
+            if (m <= 0)
+                return false;
+            put += m;
+        }
+    }
+}
+
 std::optional<RegKeyData> parseKeyFile(const QByteArray &bytes, const QByteArray &keyName)
 {
     std::optional<RegKeyData> parsed = regfile::parse(bytes);
@@ -68,26 +89,38 @@ std::optional<RegKeyData> parseKeyFile(const QByteArray &bytes, const QByteArray
     return parsed;
 }
 
-// Keeps an unreadable settings file under a name that is not taken yet.
-// A hard link leaves the original in place; the fresh file then replaces
-// it atomically. False when no name could be had.
+// Keeps an unreadable settings file aside under a name that is not taken
+// yet: a copy of its contents, made durable before the fresh file is
+// written. The file itself (or, when the settings file is a link, the file
+// the link points at) is not moved or changed. False when no copy could be
+// made.
 bool keepAside(const QString &file)
 {
-    const QByteArray from = QFile::encodeName(file);
-    for (int n = 0; n < 1000; ++n) {
-        const QString aside = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
-        const QByteArray to = QFile::encodeName(aside);
-        if (::link(from.constData(), to.constData()) == 0)
-            return true;
-        if (errno == EEXIST)
-            continue;
-        // Filesystems without hard links: rename, when the name is free.
-        struct stat st {};
-        if (::lstat(to.constData(), &st) == 0)
-            continue;
-        return ::rename(from.constData(), to.constData()) == 0;
+    const int from = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (from < 0)
+        return false;
+    struct stat st = {};
+    bool kept = false;
+    if (::fstat(from, &st) == 0 && S_ISREG(st.st_mode)) {
+        for (int n = 0; n < 1000; ++n) {
+            const QString aside
+                = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
+            const QByteArray to = QFile::encodeName(aside);
+            const int fd = ::open(
+                to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+            if (fd < 0)
+                break;
+            kept = copyAll(from, fd) && ::fchmod(fd, st.st_mode & 0777) == 0 && ::fsync(fd) == 0;
+            kept = ::close(fd) == 0 && kept;
+            if (!kept)
+                ::unlink(to.constData());
+            break;
+        }
     }
-    return false;
+    ::close(from);
+    return kept;
 }
 
 QByteArray fromText(const QString &text)
@@ -150,7 +183,8 @@ bool Registry::OpenKey(const QString &path, bool canCreate)
         } else if (again == ReadResult::Missing) {
             RegKeyData empty{keyName, {}};
             try {
-                safeWriteFile(file, regfile::serialize(empty));
+                // A dangling link is replaced, not followed (see commit()).
+                safeWriteFile(file, regfile::serialize(empty), LinkHandling::ReplaceLink);
             } catch (const EError &) {
                 return false;
             }
@@ -189,8 +223,13 @@ void Registry::commit()
         if (!lock.tryLockFor(LockTimeout))
             return;
 
+        // The settings are written through a symbolic link only into a file
+        // that was a valid settings file. Otherwise (a dangling link, or a
+        // link to something else) the link itself is replaced by a regular
+        // file and whatever it pointed at stays untouched.
         QByteArray onDisk;
         RegKeyData merged{m_keyName, {}};
+        LinkHandling links = LinkHandling::ReplaceLink;
         switch (readRegularFile(m_file, onDisk)) {
         case ReadResult::Missing:
             break;
@@ -199,6 +238,7 @@ void Registry::commit()
         case ReadResult::Ok:
             if (std::optional<RegKeyData> parsed = parseKeyFile(onDisk, m_keyName)) {
                 merged = std::move(*parsed);
+                links = LinkHandling::FollowLink;
                 break;
             }
             [[fallthrough]];
@@ -213,7 +253,7 @@ void Registry::commit()
             merged.set(value);
         const QByteArray bytes = regfile::serialize(merged);
         if (bytes != onDisk)
-            safeWriteFile(m_file, bytes);
+            safeWriteFile(m_file, bytes, links);
     } catch (const std::exception &) {
         // A failed write leaves the old file; nothing is reported.
     }

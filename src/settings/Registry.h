@@ -21,8 +21,11 @@ namespace tavrolin {
 // is on disk, and the file is replaced atomically. When the lock cannot be
 // had within LockTimeout, or the file cannot be written, nothing is
 // written and nothing is reported. A file that cannot be parsed is never
-// overwritten: at commit it is first kept aside as "<file>.bad" (or
-// "<file>.bad.N" when that name is taken) and a fresh file is written.
+// lost: at commit a copy of its contents is first kept aside as
+// "<file>.bad" (or "<file>.bad.N" when that name is taken) and a fresh file
+// is written. A settings file that is a symbolic link is written through
+// only when it leads to a valid settings file; otherwise the link itself is
+// replaced by a regular file and what it pointed at is left untouched.
 //
 // Read failures raise ERegistryException:
 //  - ReadBool/ReadInteger: the value is missing, or is not a 4-byte

@@ -2,6 +2,7 @@
 #include "platform/Errors.h"
 #include "platform/SafeWrite.h"
 
+#include "DroppedFileCapabilities.h"
 #include "FileBytes.h"
 #include "ImmutableFlag.h"
 #include "MountGuard.h"
@@ -10,9 +11,13 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <ctime>
+#include <optional>
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace tavrolin;
@@ -23,6 +28,14 @@ namespace {
 QString s(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+// The value of one extended attribute, empty when there is none.
+QByteArray attribute(const QString &path, const char *name)
+{
+    char value[4096];
+    const ssize_t n = ::getxattr(QFile::encodeName(path).constData(), name, value, sizeof value);
+    return n > 0 ? QByteArray(value, n) : QByteArray();
 }
 
 // Writes zeros into `path` until the file system is full.
@@ -60,8 +73,6 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), QStringList{s("f.tvl")});
     }
 
-    // What a killed save left behind goes with the next good save of that
-    // file; a temporary still in use (recent) and other files' stay.
     // Contents handed out piece by piece arrive whole and in order; a
     // producer that fails part way leaves the old file and no temporary.
     void producedPieces_writtenInOrder_orNotAtAll()
@@ -113,28 +124,77 @@ private slots:
         QCOMPARE(readBytes(p), expected);
     }
 
-    void killedSaveLeftovers_removedByNextSave()
+    // What a killed save left behind goes with the next good save of that
+    // file, and nothing else does: a file goes only when it is provably one
+    // of the program's temporaries (its name, the marker attribute, ours,
+    // one link) and has not changed for two minutes.
+    void leftovers_onlyProvablyOwnTemporariesGo_data()
     {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind"); // "file", "marked file", "hard link", "symlink"
+        QTest::addColumn<bool>("old");
+        QTest::addColumn<bool>("removed");
+        QTest::addRow("killed save's temporary")
+            << s(".f.tvl.tavrolin-save-Ab12Cd") << s("marked file") << true << true;
+        QTest::addRow("temporary of a save in progress")
+            << s(".f.tvl.tavrolin-save-Zz99Yy") << s("marked file") << false << false;
+        QTest::addRow("another list's temporary")
+            << s(".g.tvl.tavrolin-save-Ab12Cd") << s("marked file") << true << false;
+        QTest::addRow("the user's .f.tvl.backup")
+            << s(".f.tvl.backup") << s("file") << true << false;
+        QTest::addRow("the user's .f.tvl.Ab12Cd")
+            << s(".f.tvl.Ab12Cd") << s("file") << true << false;
+        QTest::addRow("temporary's name, no marker")
+            << s(".f.tvl.tavrolin-save-Qq11Ww") << s("file") << true << false;
+        QTest::addRow("temporary's name, a second link")
+            << s(".f.tvl.tavrolin-save-Ab12Cd") << s("hard link") << true << false;
+        QTest::addRow("temporary's name, a symbolic link")
+            << s(".f.tvl.tavrolin-save-Ab12Cd") << s("symlink") << true << false;
+    }
+
+    void leftovers_onlyProvablyOwnTemporariesGo()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, old);
+        QFETCH(bool, removed);
         QTemporaryDir dir;
         const QString p = dir.filePath(s("f.tvl"));
         QVERIFY(writeBytes(p, "old"));
-        const QString stale = dir.filePath(s(".f.tvl.Ab12Cd"));
-        const QString recent = dir.filePath(s(".f.tvl.Zz99Yy"));
-        const QString otherFiles = dir.filePath(s(".g.tvl.Ab12Cd"));
-        const QString lookalike = dir.filePath(s(".f.tvl.toolong1"));
-        for (const QString &file : {stale, recent, otherFiles, lookalike})
-            QVERIFY(writeBytes(file, "partial"));
-        const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
-        for (const QString &file : {stale, otherFiles, lookalike}) {
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::ReadWrite));
-            QVERIFY(f.setFileTime(longAgo, QFileDevice::FileModificationTime));
+        const bool attributes
+            = ::setxattr(QFile::encodeName(p).constData(), "user.probe", "1", 1, 0) == 0;
+        if (kind == u"file" && name.contains(u"tavrolin-save") && !attributes)
+            QSKIP("no extended attributes here: the name, the owner and the link count are the "
+                  "proof");
+
+        const QByteArray leftover = QFile::encodeName(dir.filePath(name));
+        const QByteArray other = QFile::encodeName(dir.filePath(s("other")));
+        if (kind == u"symlink") {
+            QVERIFY(writeBytes(QFile::decodeName(other), "the user's"));
+            QCOMPARE(::symlink(other.constData(), leftover.constData()), 0);
+        } else {
+            QVERIFY(writeBytes(QFile::decodeName(leftover), "partial"));
+            if (kind == u"hard link")
+                QCOMPARE(::link(leftover.constData(), other.constData()), 0);
+            if (kind != u"file"
+                && ::setxattr(leftover.constData(), "user.tavrolin.save-temp", "1", 1, 0) != 0
+                && attributes)
+                QFAIL("cannot mark the temporary");
         }
+        if (old) {
+            const struct timespec longAgo[2]
+                = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            QCOMPARE(::utimensat(AT_FDCWD, leftover.constData(), longAgo, AT_SYMLINK_NOFOLLOW), 0);
+        }
+        QStringList expected = entriesOf(dir.path());
 
         safeWriteFile(p, "new");
         QCOMPARE(readBytes(p), QByteArray("new"));
-        QCOMPARE(entriesOf(dir.path()),
-                 (QStringList{s(".f.tvl.Zz99Yy"), s(".f.tvl.toolong1"), s(".g.tvl.Ab12Cd"), s("f.tvl")}));
+        if (removed)
+            expected.removeOne(name);
+        QCOMPARE(entriesOf(dir.path()), expected);
+        if (!removed && kind != u"symlink")
+            QCOMPARE(readBytes(QFile::decodeName(leftover)), QByteArray("partial"));
     }
 
     void newFile_followsUmask()
@@ -188,6 +248,151 @@ private slots:
         QCOMPARE(entriesOf(dir.filePath(s("real"))), QStringList{s("doc.tvl")});
     }
 
+    // A save changes the contents and nothing else about the file: its
+    // links, extended attributes and ACL, owner, group and mode stay.
+    void existingFile_keepsWhatItIs_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addRow("a second hard link") << s("hard link");
+        QTest::addRow("an extended attribute") << s("xattr");
+        QTest::addRow("an ACL") << s("acl");
+        QTest::addRow("owner and group (root)") << s("owner");
+        QTest::addRow("owner and group a new file cannot get") << s("owner without chown");
+    }
+
+    void existingFile_keepsWhatItIs()
+    {
+        QFETCH(QString, what);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(s("other")));
+        const QString p = dir.filePath(s("f.tvl"));
+        const QByteArray name = QFile::encodeName(p);
+        const QString link = dir.filePath(s("other/g.tvl"));
+        QVERIFY(writeBytes(p, "old\r\n"));
+        QCOMPARE(::chmod(name.constData(), 0640), 0);
+
+        std::optional<DroppedFileCapabilities> dropped;
+        QByteArray acl;
+        if (what == u"hard link") {
+            QCOMPARE(::link(name.constData(), QFile::encodeName(link).constData()), 0);
+        } else if (what == u"xattr") {
+            if (::setxattr(name.constData(), "user.note", "mine", 4, 0) != 0)
+                QSKIP("the file system of the temporary folder keeps no user.* attributes");
+        } else if (what == u"acl") {
+            const QString setfacl = QStandardPaths::findExecutable(s("setfacl"));
+            if (setfacl.isEmpty())
+                QSKIP("setfacl (Debian package acl) is not installed");
+            if (QProcess::execute(setfacl, {s("-m"), s("u:nobody:rw,g:nogroup:r"), p}) != 0)
+                QSKIP("the file system of the temporary folder keeps no ACLs");
+            acl = attribute(p, "system.posix_acl_access");
+            QVERIFY(!acl.isEmpty());
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("only root can give a file to another user");
+            const struct passwd *nobody = ::getpwnam("nobody");
+            if (!nobody)
+                QSKIP("no user nobody");
+            QCOMPARE(::chown(name.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+            QCOMPARE(::chmod(name.constData(), 0660), 0);
+            if (what == u"owner without chown") {
+                dropped.emplace(DroppedFileCapabilities::Ownership);
+                if (!dropped->ok())
+                    QSKIP(dropped->why().constData());
+            }
+        }
+        struct stat before = {};
+        QCOMPARE(::stat(name.constData(), &before), 0);
+
+        safeWriteFile(p, "new\r\n");
+        dropped.reset();
+
+        QCOMPARE(readBytes(p), QByteArray("new\r\n"));
+        struct stat after = {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_gid, before.st_gid);
+        QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+        if (what == u"hard link")
+            QCOMPARE(readBytes(link), QByteArray("new\r\n"));
+        else if (what == u"xattr")
+            QCOMPARE(attribute(p, "user.note"), QByteArray("mine"));
+        else if (what == u"acl")
+            QCOMPARE(attribute(p, "system.posix_acl_access"), acl);
+        QCOMPARE(entriesOf(dir.path()), (QStringList{s("f.tvl"), s("other")}));
+    }
+
+    // A writable list in a folder that takes no new file is written in
+    // place: the same file gets the new contents (longer or shorter), and
+    // no file is left in the folder or in the temporary folder. A new file
+    // cannot be made there.
+    void folderTakingNoNewFile_savesInPlace_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addRow("immutable folder (chattr +i)") << s("immutable");
+        QTest::addRow("folder without write permission") << s("permission");
+    }
+
+    void folderTakingNoNewFile_savesInPlace()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(s("docs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString p = folder + s("/f.tvl");
+        QVERIFY(writeBytes(p, QByteArray(5000, 'o')));
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &before), 0);
+        // The temporary folder of this test alone, to see that nothing stays.
+        const QString temp = dir.filePath(s("tmp"));
+        QVERIFY(QDir().mkpath(temp));
+        const QByteArray oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+
+        std::optional<ImmutableFlag> immutable;
+        std::optional<DroppedFileCapabilities> dropped;
+        if (how == u"immutable") {
+            immutable.emplace(folder);
+            if (!immutable->ok())
+                QSKIP(immutable->why().constData());
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            dropped.emplace();
+            if (!dropped->ok())
+                QSKIP(dropped->why().constData());
+        }
+
+        safeWriteFile(p, "new\r\n");
+        const QByteArray afterShort = readBytes(p);
+        ItemList list;
+        list.Add(QByteArray(7000, 'n'));
+        list.SaveToFile(p);
+        const QByteArray afterLong = readBytes(p);
+        const QString fresh = folder + s("/new.tvl");
+        bool refused = false;
+        try {
+            safeWriteFile(fresh, "x");
+        } catch (const EFCreateError &e) {
+            refused = e.message() == s("Cannot create file ") + fresh;
+        }
+        dropped.reset();
+        immutable.reset();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (oldTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", oldTemp);
+
+        QCOMPARE(afterShort, QByteArray("new\r\n"));
+        QCOMPARE(afterLong, QByteArray(7000, 'n') + "\r\n");
+        QVERIFY(refused);
+        struct stat after = {};
+        QCOMPARE(::stat(QFile::encodeName(p).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(entriesOf(folder), QStringList{s("f.tvl")});
+        QCOMPARE(entriesOf(temp), QStringList());
+    }
+
     void missingFolder_cannotCreate()
     {
         QTemporaryDir dir;
@@ -207,16 +412,20 @@ private slots:
     {
         QTest::addColumn<int>("size");
         QTest::addColumn<bool>("throughItemList");
-        QTest::addRow("8 KiB") << 8 * 1024 << false;
-        QTest::addRow("40 KiB") << 40 * 1024 << false;
-        QTest::addRow("item list, 8 KiB") << 8 * 1024 << true;
-        QTest::addRow("item list, 40 KiB") << 40 * 1024 << true;
+        QTest::addColumn<bool>("hardLinked"); // written in place
+        QTest::addRow("8 KiB") << 8 * 1024 << false << false;
+        QTest::addRow("40 KiB") << 40 * 1024 << false << false;
+        QTest::addRow("item list, 8 KiB") << 8 * 1024 << true << false;
+        QTest::addRow("item list, 40 KiB") << 40 * 1024 << true << false;
+        QTest::addRow("in place, 20 KiB") << 20 * 1024 << false << true;
+        QTest::addRow("in place, item list, 20 KiB") << 20 * 1024 << true << true;
     }
 
     void diskFull_keepsOldFile()
     {
         QFETCH(int, size);
         QFETCH(bool, throughItemList);
+        QFETCH(bool, hardLinked);
         QTemporaryDir dir;
         const MountGuard mount = MountGuard::tmpfs(dir.path(), "64k");
         if (!mount.ok())
@@ -227,6 +436,10 @@ private slots:
         for (int i = 0; i < 300; ++i)
             old += "old item " + QByteArray::number(i) + "\r\n";
         QVERIFY(writeBytes(p, old));
+        const QString link = dir.filePath(s("link.tvl"));
+        if (hardLinked)
+            QVERIFY(
+                ::link(QFile::encodeName(p).constData(), QFile::encodeName(link).constData()) == 0);
         QVERIFY(fillUp(dir.filePath(s("filler"))));
         const QStringList before = entriesOf(dir.path());
 
@@ -256,6 +469,8 @@ private slots:
         else
             safeWriteFile(p, text);
         QCOMPARE(readBytes(p).size(), throughItemList ? qsizetype(size / 100 * 100) : qsizetype(size));
+        if (hardLinked)
+            QCOMPARE(readBytes(link), readBytes(p));
     }
 
     void immutableFile_cannotCreate()

@@ -22,6 +22,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -111,6 +112,14 @@ class FaultMatrixTest : public QObject
         return {out.left(colon), out.mid(colon + 2)};
     }
 
+    // Runs a program without the capabilities that let root ignore
+    // permission bits.
+    static QStringList withoutCapabilities(const QString &setpriv)
+    {
+        return {setpriv, s("--bounding-set=-dac_override,-dac_read_search,-fowner"),
+            s("--inh-caps=-all")};
+    }
+
     void checkFailed(const Outcome &out, const QString &expectedClass, const QString &target)
     {
         QVERIFY2(!out.errorClass.isEmpty(), "the save reported success");
@@ -144,8 +153,8 @@ private slots:
         QTest::addRow("disk full, 17 KiB save") << s("disk full") << 17 * 1024 << s("EWriteError");
         QTest::addRow("disk full, 200 KiB save") << s("disk full") << 200 * 1024 << s("EWriteError");
         QTest::addRow("no inode left") << s("no inode") << 4 * 1024 << s("EFCreateError");
-        QTest::addRow("immutable file (chattr +i)") << s("immutable file") << 1024 << s("EFCreateError");
-        QTest::addRow("immutable folder (chattr +i)") << s("immutable folder") << 1024 << s("EFCreateError");
+        QTest::addRow("immutable file (chattr +i)")
+            << s("immutable file") << 1024 << s("EFCreateError");
         QTest::addRow("read-only bind mount") << s("read-only mount") << 1024 << s("EFCreateError");
         QTest::addRow("folder deleted after opening") << s("missing folder") << 1024 << s("EFCreateError");
     }
@@ -184,8 +193,8 @@ private slots:
             QVERIFY(fillUp(folder + s("/filler")));
         } else if (fault == u"no inode") {
             QVERIFY(useUpInodes(folder));
-        } else if (fault == u"immutable file" || fault == u"immutable folder") {
-            immutable.emplace(fault == u"immutable file" ? file : folder);
+        } else if (fault == u"immutable file") {
+            immutable.emplace(file);
             if (!immutable->ok())
                 QSKIP(immutable->why().constData());
         } else if (fault == u"read-only mount") {
@@ -219,20 +228,13 @@ private slots:
 
     // The same as the rows above, but the program runs without the
     // capabilities that let root ignore permission bits (setpriv), on a
-    // read-only file and in a read-only folder.
-    void savingWithoutCapabilities_cannotCreate_data()
-    {
-        QTest::addColumn<bool>("folderReadOnly");
-        QTest::addRow("read-only file") << false;
-        QTest::addRow("read-only folder") << true;
-    }
+    // read-only file.
 
     void savingWithoutCapabilities_cannotCreate()
     {
-        QFETCH(bool, folderReadOnly);
+        const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
         if (::geteuid() != 0)
             QSKIP("permission bits already count without root; the document tests cover that case");
-        const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
         if (setpriv.isEmpty())
             QSKIP("setpriv (util-linux) is not installed");
         QTemporaryDir dir;
@@ -241,19 +243,123 @@ private slots:
         const QByteArray old = listText(2048, 'o');
         QVERIFY(writeBytes(file, old));
         QVERIFY(writeBytes(source, listText(3000, 'n')));
-        QVERIFY(QFile::setPermissions(file, folderReadOnly ? QFile::ReadOwner | QFile::WriteOwner : QFile::ReadOwner));
-        QVERIFY(QFile::setPermissions(dir.path(), folderReadOnly ? QFile::ReadOwner | QFile::ExeOwner
-                                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
         const QStringList before = entriesOf(dir.path());
-        const Outcome out = saveThroughHelper({setpriv, s("--bounding-set=-dac_override,-dac_read_search,-fowner"),
-                                               s("--inh-caps=-all")},
-                                              file, source);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const Outcome out = saveThroughHelper(withoutCapabilities(setpriv), file, source);
         ++m_rowsRun;
         checkFailed(out, s("EFCreateError"), file);
         QCOMPARE(readBytes(file), old);
         QCOMPARE(entriesOf(dir.path()), before);
         ++m_faultsSurvived;
+    }
+
+    // A list the user may write in a folder that takes no new file
+    // (immutable, or without write permission for a program that runs
+    // without root's capabilities): the save goes through, in place, and
+    // the folder keeps exactly its entries.
+    void folderTakingNoNewFile_savesInPlace_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addRow("immutable folder (chattr +i)") << s("immutable folder");
+        QTest::addRow("read-only folder, no capabilities (setpriv)") << s("read-only folder");
+    }
+
+    void folderTakingNoNewFile_savesInPlace()
+    {
+        QFETCH(QString, fault);
+        const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
+        if (fault == u"read-only folder" && (::geteuid() != 0 || setpriv.isEmpty()))
+            QSKIP("needs root and setpriv (without root the document tests cover that case)");
+        QTemporaryDir outer;
+        const QString folder = outer.filePath(s("docs"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + s("/list.tvl");
+        const QString source = outer.filePath(s("new-list"));
+        const QByteArray fresh = listText(3000, 'n');
+        QVERIFY(writeBytes(file, listText(8 * 1024, 'o')));
+        QVERIFY(writeBytes(source, fresh));
+        const QStringList before = entriesOf(folder);
+
+        if (fault == u"immutable folder") {
+            FakeDocumentView view;
+            Document doc(view);
+            doc.New1Click();
+            doc.setCurrentFileName(file);
+            doc.OpenDocument();
+            doc.InsertDroppedText(-1, QByteArray("added"));
+            const ImmutableFlag immutable(folder);
+            if (!immutable.ok())
+                QSKIP(immutable.why().constData());
+            QString error;
+            try {
+                doc.Save();
+            } catch (const EError &e) {
+                error = e.message();
+            }
+            QCOMPARE(error, QString());
+            QVERIFY(!doc.Modified());
+            QCOMPARE(readBytes(file), listText(8 * 1024, 'o') + "added\r\n");
+        } else {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            const Outcome out = saveThroughHelper(withoutCapabilities(setpriv), file, source);
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QCOMPARE(out.errorClass + out.message, QString());
+            QCOMPARE(readBytes(file), fresh);
+        }
+        ++m_rowsRun;
+        QCOMPARE(entriesOf(folder), before);
+    }
+
+    // Writing in place (here: a list with a second hard link) puts the
+    // complete new contents in a temporary file first. When copying them
+    // over the list fails, the list may be partly written: the temporary
+    // stays beside it under a visible name, and the error says where.
+    void inPlaceCopyFails_keepsNewContentsAndSaysWhere()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir work;
+        const QString file = dir.filePath(s("list.tvl"));
+        const QString second = work.filePath(s("second-link.tvl"));
+        const QString source = work.filePath(s("new-list"));
+        const QString log = work.filePath(s("faults"));
+        const QByteArray fresh = listText(30 * 1024, 'n');
+        QVERIFY(writeBytes(file, listText(20 * 1024, 'o')));
+        QVERIFY(writeBytes(source, fresh));
+        QCOMPARE(
+            ::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("LD_PRELOAD"), s(TAVROLIN_FAULTINJECT_LIBRARY));
+        env.insert(s("TAVROLIN_FAULT"), s("pwrite"));
+        env.insert(s("TAVROLIN_FAULT_DIR"), dir.path());
+        env.insert(s("TAVROLIN_FAULT_LOG"), log);
+        env.insert(
+            s("ASAN_OPTIONS"), env.value(s("ASAN_OPTIONS")) + s(":verify_asan_link_order=0"));
+        const Outcome out = saveThroughHelper({}, file, source, env);
+        ++m_rowsRun;
+        QVERIFY2(readBytes(log).startsWith("pwrite"), "the fault was never injected");
+        QCOMPARE(out.errorClass, s("EWriteError"));
+        const QRegularExpression kept(
+            s("^Stream write error\\. The new contents are kept in (.+)$"));
+        const QRegularExpressionMatch match = kept.match(out.message);
+        QVERIFY2(match.hasMatch(), qPrintable(out.message));
+        const QString keptFile = match.captured(1);
+        QCOMPARE(QFileInfo(keptFile).absolutePath(), dir.path());
+        QVERIFY2(QRegularExpression(s("^list\\.tvl\\.unsaved-[A-Za-z0-9]{6}$"))
+                     .match(QFileInfo(keptFile).fileName())
+                     .hasMatch(),
+            qPrintable(keptFile));
+        QCOMPARE(readBytes(keptFile), fresh);
+        QCOMPARE(
+            entriesOf(dir.path()), (QStringList{s("list.tvl"), QFileInfo(keptFile).fileName()}));
+        ++m_faultsSurvived;
+
+        // Without the fault the same save goes through, for both names; the
+        // kept contents stay for the user to remove.
+        QCOMPARE(saveThroughHelper({}, file, source).errorClass, QString());
+        QCOMPARE(readBytes(file), fresh);
+        QCOMPARE(readBytes(second), fresh);
+        QCOMPARE(readBytes(keptFile), fresh);
     }
 
     // A preloaded library fails one call of the save. Until the rename,
@@ -330,7 +436,7 @@ private slots:
         QVERIFY(writeBytes(work.filePath(s("a")), a));
         QVERIFY(writeBytes(work.filePath(s("b")), b));
         QVERIFY(writeBytes(file, a));
-        const QRegularExpression tempName(s("^\\.list\\.tvl\\.[A-Za-z0-9]{6}$"));
+        const QRegularExpression tempName(s("^\\.list\\.tvl\\.tavrolin-save-[A-Za-z0-9]{6}$"));
 
         // How long the helper takes to start and save once: the kills are
         // spread over twice that.

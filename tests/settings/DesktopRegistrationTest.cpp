@@ -8,9 +8,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrolin;
 
@@ -31,9 +36,13 @@ private slots:
     void execValue_namesExactlyTheProgram();
     void execValue_awkwardProgramPath_startsThatProgram();
 
+    void register_programPathNotUtf8_noEntryAndAPlainError();
+
     void newMenuEntry_withoutTemplatesFolder_isAbsent_data();
     void newMenuEntry_withoutTemplatesFolder_isAbsent();
     void newMenuEntry_addAndRemove();
+    void newMenuEntry_theUsersTemplate_neverWrittenNorRemoved_data();
+    void newMenuEntry_theUsersTemplate_neverWrittenNorRemoved();
     void newMenuEntry_fileThatCannotBeWritten_raises();
 
 private:
@@ -298,6 +307,44 @@ void DesktopRegistrationTest::execValue_awkwardProgramPath_startsThatProgram()
     validateEntry(desktopFile);
 }
 
+// A program file in a folder whose name is not valid UTF-8: Qt cannot name
+// it, and a desktop entry could not either. The registration writes no
+// entry (no empty Exec) and says why, once, in a plain message; the rest of
+// the file type is registered.
+void DesktopRegistrationTest::register_programPathNotUtf8_noEntryAndAPlainError()
+{
+    const QByteArray folder = QFile::encodeName(m_dir->path()) + "/apps \xff\xfe latin1 caf\xe9";
+    const QByteArray program = folder + "/tavrolin helper";
+    const auto cleanup = qScopeGuard([&] {
+        ::unlink(program.constData());
+        ::rmdir(folder.constData());
+    });
+    QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+    QFile helper(QStringLiteral(TAVROLIN_SETTINGS_HELPER));
+    QVERIFY(helper.open(QIODevice::ReadOnly));
+    const QByteArray bytes = helper.readAll();
+    const int fd = ::open(program.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0755);
+    QVERIFY(fd >= 0);
+    const bool written = ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    QCOMPARE(::close(fd), 0);
+    QVERIFY(written);
+    // Started through a link with a plain name; the program file's own path
+    // is the one in the odd folder.
+    const QString start = m_dir->path() + QStringLiteral("/start-helper");
+    QCOMPARE(::symlink(program.constData(), QFile::encodeName(start).constData()), 0);
+
+    QProcess reg;
+    reg.start(start, {QStringLiteral("register")});
+    QVERIFY(reg.waitForFinished(30000));
+    const QByteArray error = reg.readAllStandardError();
+    QCOMPARE(reg.exitCode(), 3);
+    QCOMPARE(error.count('\n'), 1);
+    QVERIFY2(error.contains("cannot be written in a desktop entry"), error.constData());
+    QVERIFY(!QFile::exists(data(QStringLiteral("applications/tavrolin.desktop"))));
+    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
+}
+
 void DesktopRegistrationTest::validateEntry(const QString &file)
 {
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"),
@@ -355,12 +402,6 @@ void DesktopRegistrationTest::newMenuEntry_addAndRemove()
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(entry).fileName()}));
     QCOMPARE(QFileInfo(entry).size(), 0);
 
-    // Any content counts as present; adding again empties it.
-    writeFile(entry, "something");
-    QVERIFY(HasNewMenuEntry());
-    SetNewMenuEntry(true);
-    QCOMPARE(QFileInfo(entry).size(), 0);
-
     SetNewMenuEntry(false);
     QVERIFY(!HasNewMenuEntry());
     QVERIFY(!QFile::exists(entry));
@@ -374,6 +415,53 @@ void DesktopRegistrationTest::newMenuEntry_addAndRemove()
     SetNewMenuEntry(true);
     QVERIFY(HasNewMenuEntry());
     QVERIFY(QFile::exists(other + u'/' + QFileInfo(entry).fileName()));
+}
+
+// What stands at the template's name already is the user's: adding the
+// entry never writes to it (nor through a link), and removing the entry
+// leaves it. Only the empty file that adding makes is ever removed.
+void DesktopRegistrationTest::newMenuEntry_theUsersTemplate_neverWrittenNorRemoved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addRow("a template with items") << QStringLiteral("items");
+    QTest::addRow("a link to a list") << QStringLiteral("link");
+    QTest::addRow("a dangling link") << QStringLiteral("dangling");
+    QTest::addRow("an empty file with a second link") << QStringLiteral("hard link");
+}
+
+void DesktopRegistrationTest::newMenuEntry_theUsersTemplate_neverWrittenNorRemoved()
+{
+    QFETCH(QString, kind);
+    writeUserDirs("XDG_TEMPLATES_DIR=\"$HOME/Templates\"");
+    const QString entry = newMenuEntryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    const QString list = m_home + QStringLiteral("/lists/shopping.tvl");
+    const QByteArray items = "bread\r\nmilk\r\n";
+    if (kind == u"items") {
+        writeFile(entry, items);
+    } else if (kind == u"hard link") {
+        writeFile(list, QByteArray());
+        QCOMPARE(
+            ::link(QFile::encodeName(list).constData(), QFile::encodeName(entry).constData()), 0);
+    } else {
+        if (kind == u"link")
+            writeFile(list, items);
+        QVERIFY(QFile::link(list, entry));
+    }
+    const QByteArray listBefore = readAll(list);
+    const QByteArray entryBefore = readAll(entry);
+
+    QVERIFY(HasNewMenuEntry());
+    SetNewMenuEntry(true);
+    QCOMPARE(readAll(entry), entryBefore);
+    QCOMPARE(readAll(list), listBefore);
+    QCOMPARE(QFileInfo(entry).isSymLink(), kind == u"link" || kind == u"dangling");
+
+    SetNewMenuEntry(false); // not removed, and not reported
+    QVERIFY(HasNewMenuEntry());
+    QCOMPARE(readAll(entry), entryBefore);
+    QCOMPARE(readAll(list), listBefore);
+    QCOMPARE(QFileInfo(entry).isSymLink(), kind == u"link" || kind == u"dangling");
 }
 
 void DesktopRegistrationTest::newMenuEntry_fileThatCannotBeWritten_raises()

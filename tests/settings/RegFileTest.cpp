@@ -13,6 +13,7 @@ private slots:
     void parse_roundTripsEveryValueByteForByte_data();
     void parse_roundTripsEveryValueByteForByte();
     void parse_acceptsHandWrittenForms();
+    void parse_manyValues_keepFileOrderAndNameRules();
     void parse_rejectsMalformedFiles_data();
     void parse_rejectsMalformedFiles();
     void parse_survivesArbitraryBytes();
@@ -108,6 +109,34 @@ void RegFileTest::parse_acceptsHandWrittenForms()
     QCOMPARE(key->values[0], (RegValue{"A", REG_DWORD, dword(3)}));
     QCOMPARE(key->values[1], (RegValue{"B", REG_EXPAND_SZ, QByteArray("AB\0", 3)}));
     QCOMPARE(key->find("b"), &key->values[1]);
+}
+
+// A file that other tools filled with values: all of them come back in the
+// file's order, a name that appears again (in any ASCII case) keeps its
+// first place and takes the later value, and the file writes back as it
+// was read.
+void RegFileTest::parse_manyValues_keepFileOrderAndNameRules()
+{
+    constexpr int count = 40000;
+    QByteArray text = "REGEDIT4\n\n[" + Key + "]\n";
+    RegKeyData expected{Key, {}};
+    for (int i = 0; i < count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "\"Value" + n + "\"=\"text " + n + "\"\n";
+        expected.values.append(RegValue{"Value" + n, REG_SZ, "text " + n + '\0'});
+    }
+    for (int i = 0; i < count; i += 1000) {
+        const QByteArray n = QByteArray::number(i);
+        text += "\"VALUE" + n + "\"=dword:" + QByteArray::number(i, 16) + "\n";
+        expected.values[i].type = REG_DWORD;
+        expected.values[i].data = dword(quint32(i));
+    }
+    const std::optional<RegKeyData> key = regfile::parse(text);
+    QVERIFY(key);
+    QCOMPARE(key->values.size(), qsizetype(count));
+    QVERIFY(*key == expected);
+    QCOMPARE(regfile::parse(regfile::serialize(*key)), key);
+    QCOMPARE(key->find("value39999"), &key->values.back());
 }
 
 void RegFileTest::parse_rejectsMalformedFiles_data()

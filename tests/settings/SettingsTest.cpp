@@ -29,8 +29,11 @@ private slots:
     void save_writesWhatTheWindowStateAllows();
     void save_keepsOtherValuesByteForByte();
     void save_booleanReadAsTwoIsWrittenBackAsOne();
+    void save_manyOtherValues_keptInTheirOrder();
     void loadCorruptFile_readsNothingAndLeavesItAlone();
     void saveCorruptFile_keepsItAsideUnderAFreeName();
+    void symlinkedFile_writtenThroughOnlyIntoASettingsFile_data();
+    void symlinkedFile_writtenThroughOnlyIntoASettingsFile();
     void unusableStore_isSkippedSilently_data();
     void unusableStore_isSkippedSilently();
     void save_twoProcessesAtOnce_keepBothValues();
@@ -340,6 +343,26 @@ void SettingsTest::save_booleanReadAsTwoIsWrittenBackAsOne()
                     "\"InitialDir\"=\"/a\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"(untitled)\"\n\n");
 }
 
+// A settings file that other tools filled with values: the start-up reads
+// it, and the shutdown adds its five values after them, leaving every other
+// value where and as it was.
+void SettingsTest::save_manyOtherValues_keptInTheirOrder()
+{
+    QByteArray others;
+    for (int i = 0; i < 20000; ++i)
+        others += "\"Other" + QByteArray::number(i)
+            + "\"=dword:" + QByteArray::number(i, 16).rightJustified(8, '0') + "\n";
+    store(Head + others);
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    QCOMPARE(w.s.toText(), State().toText());
+    SaveSettings(w);
+    QCOMPARE(stored(),
+        Head + others
+            + "\"FontKeep\"=dword:00000000\n\"PosKeep\"=dword:00000000\n\"InitialDir\"=\"\"\n"
+              "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"(untitled)\"\n\n");
+}
+
 void SettingsTest::loadCorruptFile_readsNothingAndLeavesItAlone()
 {
     const QByteArray corrupt = Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:1\n\"Broken\"=\"\n";
@@ -366,6 +389,59 @@ void SettingsTest::saveCorruptFile_keepsItAsideUnderAFreeName()
     QCOMPARE(stored(), golden("first-shutdown.reg"));
     QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), first);
     QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad.1")), second);
+}
+
+// The settings file may be a symbolic link. The settings are written
+// through it only into a valid settings file; a link to anything else (or
+// to nothing) is replaced by a settings file of its own, the file it
+// pointed at stays as it was, and a copy of that file's contents is kept
+// aside.
+void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile_data()
+{
+    QTest::addColumn<QByteArray>("target"); // "<missing>": a dangling link
+    QTest::addColumn<bool>("followed");
+    QTest::addRow("link to a settings file") << QByteArray(Head + "\"Other\"=\"kept\"\n") << true;
+    QTest::addRow("link to a file that is no settings file")
+        << QByteArray("my own notes\n") << false;
+    QTest::addRow("dangling link") << QByteArray("<missing>") << false;
+}
+
+void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, followed);
+    const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere/settings.reg");
+    QVERIFY(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
+    QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
+    if (target != "<missing>") {
+        QFile f(elsewhere);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(target) == target.size());
+    }
+    QVERIFY(QFile::link(elsewhere, settingsFile()));
+
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    SaveSettings(w);
+
+    QCOMPARE(QFileInfo(settingsFile()).isSymLink(), followed);
+    if (followed) {
+        QCOMPARE(readAll(elsewhere),
+            Head
+                + "\"Other\"=\"kept\"\n"
+                  "\"FontKeep\"=dword:00000000\n\"PosKeep\"=dword:00000000\n"
+                  "\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000001\n"
+                  "\"LastFile\"=\"(untitled)\"\n\n");
+        QVERIFY(!QFile::exists(settingsFile() + QStringLiteral(".bad")));
+        return;
+    }
+    QCOMPARE(stored(), golden("first-shutdown.reg"));
+    QCOMPARE(readAll(elsewhere), target);
+    if (target == "<missing>") {
+        QVERIFY(!QFile::exists(settingsFile() + QStringLiteral(".bad")));
+    } else {
+        QVERIFY(!QFileInfo(settingsFile() + QStringLiteral(".bad")).isSymLink());
+        QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), target);
+    }
 }
 
 void SettingsTest::unusableStore_isSkippedSilently_data()

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <linux/capability.h>
@@ -12,13 +13,20 @@
 namespace tavrolin::test {
 
 // Root reads and writes files whatever their permission bits say. This
-// takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of the calling
-// thread's effective set for one test, so that permission bits count, and
-// puts them back afterwards. Without root there is nothing to drop.
+// takes CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH (or the capabilities
+// given) out of the calling thread's effective set for one test, so that
+// permission bits count, and puts them back afterwards. Without root there
+// is nothing to drop.
 class DroppedFileCapabilities
 {
 public:
-    DroppedFileCapabilities()
+    static constexpr std::uint32_t PermissionBits
+        = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+    // Changing a file's owner, group or mode whoever owns it.
+    static constexpr std::uint32_t Ownership
+        = (1u << CAP_CHOWN) | (1u << CAP_FOWNER) | (1u << CAP_FSETID);
+
+    explicit DroppedFileCapabilities(std::uint32_t capabilities = PermissionBits)
     {
         if (::geteuid() != 0)
             return;
@@ -30,7 +38,7 @@ public:
         }
         __user_cap_data_struct reduced[2];
         std::memcpy(reduced, m_saved, sizeof reduced);
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        reduced[0].effective &= ~capabilities;
         if (::syscall(SYS_capset, &m_header, reduced) != 0) {
             m_why = QByteArray("capset failed: ") + std::strerror(errno);
             return;

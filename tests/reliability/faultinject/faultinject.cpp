@@ -1,7 +1,7 @@
 // A preloaded library that makes one chosen system call fail, so that the
 // tests can see what a save does when the disk or the kernel says no.
 //
-//   TAVROLIN_FAULT=write|write-short|fdatasync|fsync|close|rename
+//   TAVROLIN_FAULT=write|write-short|pwrite|fdatasync|fsync|close|rename
 //   TAVROLIN_FAULT_DIR=<folder>   only calls on files below this folder fail
 //   TAVROLIN_FAULT_ERRNO=<n>      the error to report (default EIO, ENOSPC
 //                                 for write)
@@ -102,6 +102,23 @@ ssize_t write(int fd, const void *buf, size_t count)
         return -1;
     }
     return real(fd, buf, count);
+}
+
+// A save that writes in place copies over the file with pwrite.
+ssize_t pwrite(int fd, const void *buf, size_t count, off_t offset)
+{
+    static auto real = next<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
+    if (faultIs("pwrite") && count > 0 && fdUnderFolder(fd)) {
+        logFailure("pwrite");
+        errno = faultErrno(EIO);
+        return -1;
+    }
+    return real(fd, buf, count, offset);
+}
+
+ssize_t pwrite64(int fd, const void *buf, size_t count, off_t offset)
+{
+    return pwrite(fd, buf, count, offset);
 }
 
 int fdatasync(int fd)
