@@ -36,6 +36,15 @@ bool hasContents(const QString &path, const QByteArray &bytes)
     return file.readAll() == bytes;
 }
 
+// The desktop did not take a registration file: what the user sees.
+ERegistryException registrationRefused(const QString &path)
+{
+    return ERegistryException(
+        QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
+                       "written. Lists still open and save as usual")
+            .arg(path));
+}
+
 // Writes one registration file unless it already holds `bytes`. Returns
 // whether it wrote. A folder that cannot be made skips the file.
 bool updateFile(const QString &folder, const QString &name, const QByteArray &bytes)
@@ -48,7 +57,7 @@ bool updateFile(const QString &folder, const QString &name, const QByteArray &by
     try {
         safeWriteFile(path, bytes);
     } catch (const EError &) {
-        throw ERegistryException::failedToSetData(QString());
+        throw registrationRefused(path);
     }
     return true;
 }

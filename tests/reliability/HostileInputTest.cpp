@@ -328,7 +328,9 @@ private slots:
         QTemporaryDir home;
         const QString apps = home.filePath(s("data/applications"));
         QVERIFY(QDir().mkpath(apps));
-        QVERIFY(writeBytes(apps + s("/tavrolin.desktop"), "[Desktop Entry]\nExec=/gone/tavrolin %f\n"));
+        const QString entry = apps + s("/tavrolin.desktop");
+        QVERIFY(writeBytes(entry, "[Desktop Entry]\nExec=/gone/tavrolin %f\n"));
+        QVERIFY(QFile::setPermissions(entry, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(apps, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
                                                 | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
         const QString file = path(s("registration.tvl"));
@@ -344,7 +346,10 @@ private slots:
         const Run run = start(prefix, {file}, home.path());
         QFile::setPermissions(apps, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         checkEndedNormally(run);
-        QCOMPARE(run.errors.size(), 1);
+        QCOMPARE(run.errors,
+                 QStringList{s("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
+                               "written. Lists still open and save as usual.")
+                                 .arg(entry)});
         QCOMPARE(run.state.value(s("mode")), s("use"));
         QCOMPARE(run.state.value(s("count")), s("2"));
         QCOMPARE(run.state.value(s("file")), oneLine(file));

@@ -254,7 +254,10 @@ void DesktopRegistrationTest::register_fileThatCannotBeWritten_raisesAndStops()
         RegisterFileType();
         QFAIL("no error raised");
     } catch (const ERegistryException &e) {
-        QCOMPARE(e.message(), QStringLiteral("Failed to set data for ''"));
+        QCOMPARE(e.message(),
+                 QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
+                                "written. Lists still open and save as usual")
+                     .arg(data(QStringLiteral("applications/tavrolin.desktop"))));
     }
     QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
     QVERIFY(!QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
