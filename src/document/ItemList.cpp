@@ -1,5 +1,7 @@
 #include "document/ItemList.h"
 
+#include "document/ChunkedArray.h"
+
 #include "platform/Errors.h"
 #include "platform/SafeWrite.h"
 
@@ -8,9 +10,11 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -140,29 +144,29 @@ QByteArray readRegularFile(const QString &path)
     return buffer;
 }
 
-// The index of the first CR, LF or NUL in [from, end), or end. Sixteen bytes
-// are compared at a time where the processor allows.
-qsizetype findLineEnd(const char *begin, qsizetype from, qsizetype end)
+// A bit for each CR, LF or NUL among the 64 bytes at p (bit i: p[i]).
+quint64 lineEndMask(const char *p)
 {
-    qsizetype i = from;
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i nul = _mm_setzero_si128();
-    for (; i + 16 <= end; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
+    quint64 mask = 0;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * part));
         const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
                                           _mm_cmpeq_epi8(bytes, nul));
-        const int hits = _mm_movemask_epi8(ends);
-        if (hits != 0)
-            return i + std::countr_zero(unsigned(hits));
+        mask |= quint64(quint32(_mm_movemask_epi8(ends))) << (16 * part);
     }
+    return mask;
+#else
+    quint64 mask = 0;
+    for (int i = 0; i < 64; ++i) {
+        if (p[i] == '\r' || p[i] == '\n' || p[i] == '\0')
+            mask |= quint64(1) << i;
+    }
+    return mask;
 #endif
-    for (; i < end; ++i) {
-        if (begin[i] == '\r' || begin[i] == '\n' || begin[i] == '\0')
-            return i;
-    }
-    return end;
 }
 
 // About how many lines [begin, begin + size) holds, from the first part of
@@ -184,13 +188,13 @@ struct ItemList::Private
 {
     QByteArray file;   // the loaded file, kept whole
     QByteArray extra;  // texts added or changed since, appended
-    std::vector<NarrowSlice> narrow; // the slices while they fit narrow ones
-    std::vector<WideSlice> wide;     // the slices once one did not
+    ChunkedArray<NarrowSlice> narrow; // the slices while they fit narrow ones
+    ChunkedArray<WideSlice> wide; // the slices once one did not
     bool isWide = false;
     qsizetype liveBytes = 0; // sum of the items' lengths
     ItemListObserver *observer = nullptr;
 
-    // Calls f with the vector that holds the slices.
+    // Calls f with the array that holds the slices.
     template <typename F>
     decltype(auto) visit(F &&f)
     {
@@ -202,7 +206,7 @@ struct ItemList::Private
         return isWide ? f(wide) : f(narrow);
     }
 
-    size_t count() const
+    qsizetype count() const
     {
         return visit([](const auto &slices) { return slices.size(); });
     }
@@ -214,7 +218,7 @@ struct ItemList::Private
         return QByteArrayView(base + s.offset(), s.size());
     }
 
-    QByteArrayView viewAt(size_t i) const
+    QByteArrayView viewAt(qsizetype i) const
     {
         return visit([&](const auto &slices) { return viewOf(slices[i]); });
     }
@@ -225,11 +229,12 @@ struct ItemList::Private
         if (isWide)
             return;
         std::vector<WideSlice> slices;
-        slices.reserve(std::max(narrow.capacity(), size_t(16)));
-        for (const NarrowSlice &s : narrow)
+        slices.reserve(size_t(narrow.size()));
+        narrow.forEach([&](qsizetype, const NarrowSlice &s) {
             slices.push_back(WideSlice::make(s.inExtra(), s.offset(), s.size()));
-        wide = std::move(slices);
-        narrow = std::vector<NarrowSlice>();
+        });
+        wide = ChunkedArray<WideSlice>(std::move(slices));
+        narrow = ChunkedArray<NarrowSlice>();
         isWide = true;
     }
 
@@ -275,14 +280,17 @@ struct ItemList::Private
         char *out = packed.data();
         visit([&](auto &slices) {
             using S = std::decay_t<decltype(slices[0])>;
+            std::vector<S> moved;
+            moved.reserve(size_t(slices.size()));
             qsizetype at = 0;
-            for (S &s : slices) {
+            slices.forEach([&](qsizetype, const S &s) {
                 const QByteArrayView v = viewOf(s);
                 if (!v.isEmpty())
                     std::memcpy(out + at, v.data(), size_t(v.size()));
-                s = S::make(false, at, v.size());
+                moved.push_back(S::make(false, at, v.size()));
                 at += v.size();
-            }
+            });
+            slices = ChunkedArray<S>(std::move(moved));
         });
         file = std::move(packed);
         extra = QByteArray();
@@ -290,9 +298,18 @@ struct ItemList::Private
 
     void checkIndex(int i) const
     {
-        if (i < 0 || qsizetype(i) >= qsizetype(count()))
+        if (i < 0 || qsizetype(i) >= count())
             throw EStringListError::indexOutOfBounds(i);
     }
+};
+
+struct ItemList::Snapshot::Data
+{
+    QByteArray file;
+    QByteArray extra;
+    ChunkedArray<NarrowSlice> narrow;
+    ChunkedArray<WideSlice> wide;
+    bool isWide = false;
 };
 
 ItemList::ItemList() : d(std::make_unique<Private>()) {}
@@ -312,7 +329,7 @@ QByteArray ItemList::Get(int i) const
 QByteArrayView ItemList::view(int i) const
 {
     d->checkIndex(i);
-    return d->viewAt(size_t(i));
+    return d->viewAt(i);
 }
 
 void ItemList::Add(QByteArrayView s)
@@ -324,20 +341,17 @@ void ItemList::Insert(int i, QByteArrayView s)
 {
     if (i < 0 || i > Count())
         throw EStringListError::indexOutOfBounds(i);
-    if (d->count() >= size_t(std::numeric_limits<int>::max()))
+    if (d->count() >= qsizetype(std::numeric_limits<int>::max()))
         throw EStringListError::indexOutOfBounds(i);
     const Private::Stored stored = d->store(s);
-    // Grow before the observer hears of the change, so that a failed
-    // allocation leaves both untouched.
-    d->visit([](auto &slices) {
-        if (slices.size() == slices.capacity())
-            slices.reserve(std::max<size_t>(16, slices.size() * 2));
-    });
+    // Whatever memory the insert needs is taken before the observer hears
+    // of the change, so that a failed allocation leaves both untouched.
+    d->visit([&](auto &slices) { slices.prepareInsert(i); });
     if (d->observer)
         d->observer->beginInsert(i, i);
     d->visit([&](auto &slices) {
         using S = std::decay_t<decltype(slices[0])>;
-        slices.insert(slices.begin() + i, S::make(stored.inExtra, stored.offset, stored.length));
+        slices.insert(i, S::make(stored.inExtra, stored.offset, stored.length));
     });
     d->liveBytes += stored.length;
     d->compactIfWasteful();
@@ -351,9 +365,9 @@ void ItemList::Set(int i, QByteArrayView s)
     const Private::Stored stored = d->store(s);
     d->visit([&](auto &slices) {
         using S = std::decay_t<decltype(slices[0])>;
-        S &old = slices[size_t(i)];
-        d->liveBytes += stored.length - old.size();
-        old = S::make(stored.inExtra, stored.offset, stored.length);
+        const qsizetype oldSize = slices[i].size();
+        slices.set(i, S::make(stored.inExtra, stored.offset, stored.length));
+        d->liveBytes += stored.length - oldSize;
     });
     d->compactIfWasteful();
     if (d->observer)
@@ -366,8 +380,8 @@ void ItemList::Delete(int i)
     if (d->observer)
         d->observer->beginRemove(i, i);
     d->visit([&](auto &slices) {
-        d->liveBytes -= slices[size_t(i)].size();
-        slices.erase(slices.begin() + i);
+        d->liveBytes -= slices[i].size();
+        slices.erase(i);
     });
     if (d->count() == 0) {
         d->file = QByteArray();
@@ -387,16 +401,7 @@ void ItemList::Move(int from, int to)
         return;
     if (d->observer)
         d->observer->beginMove(from, to);
-    // One shift of the slices in between (a memmove), then the moved one.
-    d->visit([&](auto &slices) {
-        const auto first = slices.begin();
-        const auto moved = slices[size_t(from)];
-        if (from < to)
-            std::move(first + from + 1, first + to + 1, first + from);
-        else
-            std::move_backward(first + to, first + from, first + from + 1);
-        slices[size_t(to)] = moved;
-    });
+    d->visit([&](auto &slices) { slices.move(from, to); });
     if (d->observer)
         d->observer->endMove();
 }
@@ -405,8 +410,8 @@ void ItemList::Clear()
 {
     if (d->observer)
         d->observer->beginReset();
-    d->narrow = std::vector<NarrowSlice>();
-    d->wide = std::vector<WideSlice>();
+    d->narrow = ChunkedArray<NarrowSlice>();
+    d->wide = ChunkedArray<WideSlice>();
     d->isWide = false;
     d->file = QByteArray();
     d->extra = QByteArray();
@@ -422,75 +427,136 @@ void ItemList::SaveToFile(const QString &path) const
     constexpr qsizetype chunkSize = qsizetype(1) << 20;
     static constexpr char lineEnd[2] = {'\r', '\n'};
     QByteArray chunk(chunkSize, Qt::Uninitialized);
-    const size_t n = d->count();
-    size_t item = 0;
-    qsizetype done = 0; // of item `item`'s text and line end
-    safeWriteFile(path, [&]() -> QByteArrayView {
-        char *const out = chunk.data();
-        qsizetype filled = 0;
-        while (item < n && filled < chunkSize) {
-            const QByteArrayView text = d->viewAt(item);
-            qsizetype taken;
-            if (done < text.size()) {
-                taken = std::min(text.size() - done, chunkSize - filled);
-                std::memcpy(out + filled, text.data() + done, size_t(taken));
-            } else {
-                const qsizetype from = done - text.size();
-                taken = std::min(qsizetype(2) - from, chunkSize - filled);
-                std::memcpy(out + filled, lineEnd + from, size_t(taken));
+    d->visit([&](const auto &slices) {
+        typename std::decay_t<decltype(slices)>::Reader reader(slices, 0);
+        const qsizetype n = slices.size();
+        qsizetype item = 0;
+        QByteArrayView text = n > 0 ? d->viewOf(reader.next()) : QByteArrayView();
+        qsizetype done = 0; // of item `item`'s text and line end
+        safeWriteFile(path, [&]() -> QByteArrayView {
+            char *const out = chunk.data();
+            qsizetype filled = 0;
+            while (item < n && filled < chunkSize) {
+                qsizetype taken;
+                if (done < text.size()) {
+                    taken = std::min(text.size() - done, chunkSize - filled);
+                    std::memcpy(out + filled, text.data() + done, size_t(taken));
+                } else {
+                    const qsizetype from = done - text.size();
+                    taken = std::min(qsizetype(2) - from, chunkSize - filled);
+                    std::memcpy(out + filled, lineEnd + from, size_t(taken));
+                }
+                filled += taken;
+                done += taken;
+                if (done == text.size() + 2) {
+                    done = 0;
+                    if (++item < n)
+                        text = d->viewOf(reader.next());
+                }
             }
-            filled += taken;
-            done += taken;
-            if (done == text.size() + 2) {
-                ++item;
-                done = 0;
-            }
-        }
-        return QByteArrayView(out, filled);
+            return QByteArrayView(out, filled);
+        });
     });
 }
 
 namespace {
 
-// Splits [begin, begin + end) into lines (CR LF, CR or LF ends one; a NUL
-// ends the text) and returns the slices; `*textEnd` gets where the text
-// ends and `*live` the sum of the lines' lengths.
-template <typename S>
-std::vector<S> splitLines(const QString &path, const char *begin, qsizetype size, qsizetype *textEnd,
-                          qsizetype *live)
+// Slices written one after the other into one block of memory that grows
+// as needed (realloc moves the pages of a large block without copying
+// them), then handed over whole to a ChunkedArray.
+template <typename S> class SliceBuffer
 {
-    std::vector<S> slices;
-    const size_t reserve = size_t(std::min(estimateLines(begin, size), size / 2 + 1));
-    slices.reserve(reserve);
-    adviseHugePages(slices.data(), qsizetype(reserve * sizeof(S)));
+public:
+    explicit SliceBuffer(size_t capacity) { grow(std::max<size_t>(capacity, 16)); }
+    ~SliceBuffer() { std::free(m_data); }
+    SliceBuffer(const SliceBuffer &) = delete;
+    SliceBuffer &operator=(const SliceBuffer &) = delete;
+
+    size_t size() const { return m_size; }
+    void push(const S &s)
+    {
+        if (m_size == m_capacity)
+            grow(m_capacity * 2);
+        m_data[m_size++] = s;
+    }
+    ChunkedArray<S> take()
+    {
+        S *data = std::exchange(m_data, nullptr);
+        const std::shared_ptr<void> owner(data, [](void *p) { std::free(p); });
+        return ChunkedArray<S>(owner, data, qsizetype(std::exchange(m_size, 0)));
+    }
+
+private:
+    void grow(size_t capacity)
+    {
+        auto *data
+            = static_cast<S *>(std::realloc(static_cast<void *>(m_data), capacity * sizeof(S)));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = data;
+        m_capacity = capacity;
+        adviseHugePages(m_data, qsizetype(m_capacity * sizeof(S)));
+    }
+
+    S *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// Splits [begin, begin + size) into lines (CR LF, CR or LF ends one; a NUL
+// ends the text) and returns the slices; `*textEnd` gets where the text
+// ends and `*live` the sum of the lines' lengths. The line ends of 64 bytes
+// at a time are found at once, then taken one by one.
+template <typename S>
+ChunkedArray<S> splitLines(
+    const QString &path, const char *begin, qsizetype size, qsizetype *textEnd, qsizetype *live)
+{
+    SliceBuffer<S> slices(size_t(std::min(estimateLines(begin, size), size / 2 + 1)));
     qsizetype total = 0;
-    qsizetype p = 0;
-    while (p < size) {
-        const qsizetype stop = findLineEnd(begin, p, size);
-        if (stop < size && begin[stop] == '\0') {
-            if (stop > p) {
-                if (slices.size() >= size_t(std::numeric_limits<int>::max()))
-                    throw EFOpenError::forPath(path);
-                slices.push_back(S::make(false, p, stop - p));
-                total += stop - p;
-            }
-            *textEnd = stop;
-            *live = total;
-            return slices;
-        }
+    qsizetype p = 0; // where the current line starts
+    const auto push = [&](qsizetype from, qsizetype to) {
         if (slices.size() >= size_t(std::numeric_limits<int>::max()))
             throw EFOpenError::forPath(path);
-        slices.push_back(S::make(false, p, stop - p));
-        total += stop - p;
-        p = stop;
-        if (p < size && begin[p] == '\r')
+        slices.push(S::make(false, from, to - from));
+        total += to - from;
+    };
+    // Ends the line at `at` (a CR, LF or NUL); false at a NUL.
+    const auto lineEndAt = [&](qsizetype at) {
+        const char c = begin[at];
+        if (c == '\0') {
+            if (at > p)
+                push(p, at);
+            return false;
+        }
+        push(p, at);
+        p = at + 1;
+        if (c == '\r' && p < size && begin[p] == '\n')
             ++p;
-        if (p < size && begin[p] == '\n')
-            ++p;
+        return true;
+    };
+    const auto done = [&](qsizetype end) {
+        *textEnd = end;
+        *live = total;
+        return slices.take();
+    };
+    qsizetype block = 0;
+    for (; block + 64 <= size; block += 64) {
+        for (quint64 ends = lineEndMask(begin + block); ends != 0; ends &= ends - 1) {
+            const qsizetype at = block + std::countr_zero(ends);
+            if (at < p)
+                continue; // the LF of a CR LF, taken with its CR
+            if (!lineEndAt(at))
+                return done(at);
+        }
     }
-    *textEnd = size;
-    *live = total;
-    return slices;
+    for (qsizetype at = std::max(block, p); at < size; ++at) {
+        const char c = begin[at];
+        if ((c == '\r' || c == '\n' || c == '\0') && at >= p && !lineEndAt(at))
+            return done(at);
+    }
+    if (p < size)
+        push(p, size);
+    return done(size);
 }
 
 } // namespace
@@ -502,8 +568,8 @@ void ItemList::LoadFromFile(const QString &path)
     const bool narrow = NarrowSlice::fits(buffer.size(), buffer.size());
     qsizetype end = 0;
     qsizetype live = 0;
-    std::vector<NarrowSlice> narrowSlices;
-    std::vector<WideSlice> wideSlices;
+    ChunkedArray<NarrowSlice> narrowSlices;
+    ChunkedArray<WideSlice> wideSlices;
     if (narrow)
         narrowSlices = splitLines<NarrowSlice>(path, buffer.constData(), buffer.size(), &end, &live);
     else
@@ -531,6 +597,52 @@ void ItemList::LoadFromFile(const QString &path)
 void ItemList::setObserver(ItemListObserver *observer)
 {
     d->observer = observer;
+}
+
+ItemList::Snapshot ItemList::snapshot() const
+{
+    auto data = std::make_shared<Snapshot::Data>();
+    data->file = d->file;
+    data->extra = d->extra;
+    data->narrow = d->narrow;
+    data->wide = d->wide;
+    data->isWide = d->isWide;
+    Snapshot snapshot;
+    snapshot.d = std::move(data);
+    return snapshot;
+}
+
+ItemList::Snapshot::Snapshot() = default;
+ItemList::Snapshot::~Snapshot() = default;
+ItemList::Snapshot::Snapshot(const Snapshot &) = default;
+ItemList::Snapshot &ItemList::Snapshot::operator=(const Snapshot &) = default;
+
+int ItemList::Snapshot::count() const
+{
+    if (!d)
+        return 0;
+    return int(d->isWide ? d->wide.size() : d->narrow.size());
+}
+
+void ItemList::Snapshot::texts(int first, int n, QByteArrayView *out) const
+{
+    Q_ASSERT(first >= 0 && n >= 0 && first + n <= count());
+    const auto fill = [&](const auto &slices) {
+        slices.forEachRun(first, n, [&](qsizetype at, const auto *runSlices, qsizetype runLength) {
+            QByteArrayView *to = out + (at - first);
+            for (qsizetype j = 0; j < runLength; ++j) {
+                const auto &s = runSlices[j];
+                const char *base = s.inExtra() ? d->extra.constData() : d->file.constData();
+                to[j] = QByteArrayView(base + s.offset(), s.size());
+            }
+        });
+    };
+    if (n <= 0)
+        return;
+    if (d->isWide)
+        fill(d->wide);
+    else
+        fill(d->narrow);
 }
 
 } // namespace tavrolin
