@@ -49,10 +49,14 @@ class HostileInputTest : public QObject
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
     // Starts the program's start-up with `arguments`, its settings and data
-    // below `home`.
-    static Run start(const QStringList &prefix, const QStringList &arguments, const QString &home)
+    // below `home`; `exercise`: the shown window is used as well (see
+    // ProgramDriver).
+    static Run start(const QStringList &prefix, const QStringList &arguments, const QString &home,
+        bool exercise = false)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (exercise)
+            env.insert(s("TAVROLIN_DRIVER_EXERCISE"), s("1"));
         env.insert(s("HOME"), home);
         env.insert(s("XDG_CONFIG_HOME"), home + s("/config"));
         env.insert(s("XDG_DATA_HOME"), home + s("/data"));
@@ -193,6 +197,24 @@ private slots:
             QCOMPARE(run.state.value(s("first-size")), QString::number(firstSize));
             QCOMPARE(run.state.value(s("first")), QString::fromLatin1(firstBytes.toHex()));
         }
+    }
+
+    // One very long item: the window comes up, switches mode and scrolls
+    // to the far end of the item and back, each step painted, and ends,
+    // because a row lays out only the start of its text. (Laying out all
+    // ten million characters took seconds per repaint.)
+    void longLine_modeSwitchAndScroll_answer()
+    {
+        QTemporaryDir home;
+        const QString file = path(s("longLineExercised.tvl"));
+        QVERIFY(writeBytes(file, QByteArray(10 * 1000 * 1000, 'x')));
+        const Run run = start({}, {file}, home.path(), true);
+        checkEndedNormally(run);
+        QCOMPARE(run.errors, QStringList());
+        QCOMPARE(run.state.value(s("count")), s("1"));
+        // At most 4096 characters and an ellipsis.
+        const qsizetype drawn = run.state.value(s("drawn-length")).toLongLong();
+        QVERIFY2(drawn > 0 && drawn <= 4097, qPrintable(run.output));
     }
 
     // Names that a shell or a parser could take apart: each reaches the
