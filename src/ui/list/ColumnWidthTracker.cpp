@@ -92,10 +92,23 @@ struct ColumnWidthTracker::Job
     QFont font; // this thread's own copy
     std::shared_ptr<const PairTable> pairs; // built here when null
     std::atomic<bool> cancelled{false};
+    bool failed = false; // run() ran out of memory
     std::vector<int> entries; // per row of the snapshot, once done
+
+    // As run(), for the job's own thread: nothing may leave it.
+    void runOnThread()
+    {
+        try {
+            run();
+        } catch (...) {
+            failed = true;
+        }
+    }
 
     void run()
     {
+        failed = false;
+        entries.clear();
         // Qt lays out text on any thread, each with font engines of its own.
         if (!pairs)
             pairs = buildPairTable(font);
@@ -370,7 +383,7 @@ void ColumnWidthTracker::startJob()
     // joined before this object goes.
     try {
         m_thread = std::thread([this, job] {
-            job->run();
+            job->runOnThread();
             if (!job->cancelled.load())
                 QMetaObject::invokeMethod(
                     this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
@@ -404,6 +417,9 @@ void ColumnWidthTracker::finishJob(const std::shared_ptr<Job> &job)
     if (m_thread.joinable())
         m_thread.join();
     m_job.reset();
+    if (job->failed)
+        job->run(); // once more, here, where a failure is reported
+    job->items = ItemList::Snapshot(); // the items' memory is the list's own again
     if (!job->pairs) {
         // No bounds for this font: every row is measured, here.
         m_pending.clear();
