@@ -6,9 +6,12 @@
 //                                       10..80 printable bytes, CR LF, until
 //                                       either limit is reached (0: none)
 //   load <file>                         open the file as the main window does
-//                                       at start-up, window not shown
+//                                       at start-up, window not shown; then
+//                                       wait for the column width
 //   edits <file> <rounds> <seed>        the window shown with the file; time
 //                                       each kind of edit, repaint included,
+//                                       and the repaint of the same rows in
+//                                       a bare QListView (the reference),
 //                                       then undo and redo of all of them, and
 //                                       the heap bytes one undo record takes
 //   save <file> <target>                write the loaded items to <target>
@@ -19,21 +22,24 @@
 //
 // Run it with HOME and the XDG folders pointed at a scratch folder: the main
 // window reads and stores its settings as usual.
+#include "app/TavrolinApplication.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
 #include "settings/RegFile.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/TForm1.h"
-#include "app/TavrolinApplication.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUndoStack>
+#include <QListView>
+#include <QStringListModel>
 
 #include <algorithm>
 #include <chrono>
@@ -131,11 +137,14 @@ int load(const QString &path)
         items.LoadFromFile(path);
         print("load_core_ms", msSince(start));
     }
-    // The whole open: store, model reset, the view and its column width.
+    // The whole open: store, model reset and the view; the column width is
+    // worked out in the background meanwhile, and waited for afterwards.
     auto window = emptyWindow();
     const auto start = Clock::now();
     openInto(*window, path);
     print("load_ms", msSince(start));
+    window->listView()->widthTracker()->maxWidth();
+    print("width_ms", msSince(start));
     print("items", window->document().items().Count());
     return 0;
 }
@@ -155,6 +164,8 @@ int edits(const QString &path, int rounds, unsigned seed)
     window->document().SetEditMode(true);
     window->show();
     ItemListView *view = window->listView();
+    // Edits are timed once the column width of the opened file is known.
+    view->widthTracker()->maxWidth();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     setQuestionHook([](const QString &, const QString &) { return true; });
@@ -176,8 +187,32 @@ int edits(const QString &path, int rounds, unsigned seed)
         return msSince(start);
     };
 
+    // The reference: a bare QListView, as large as the list's viewport, in
+    // the same font, showing the rows the list shows after each edit.
+    QStringListModel referenceModel;
+    QListView reference;
+    reference.setModel(&referenceModel);
+    reference.setFont(view->font());
+    reference.setFrameShape(QFrame::NoFrame);
+    reference.resize(view->viewport()->size());
+    reference.move(window->geometry().right() + 20, window->geometry().top());
+    reference.show();
+    const int shownRows = view->viewport()->height() / view->rowHeight() + 1;
+    // The repaint of the rows on screen in the reference list.
+    auto referenceRepaint = [&] {
+        const int first = std::max(view->itemAt(QPoint(1, 1)), 0);
+        QStringList texts;
+        for (int row = first; row < std::min(first + shownRows, window->model()->rowCount()); ++row)
+            texts << window->model()->index(row, 0).data().toString();
+        referenceModel.setStringList(texts);
+        QCoreApplication::processEvents();
+        const auto start = Clock::now();
+        reference.viewport()->repaint();
+        return msSince(start);
+    };
+
     Document &document = window->document();
-    std::vector<double> insert, inPlace, move, remove;
+    std::vector<double> insert, inPlace, move, remove, references, repaints;
     for (int round = 0; round < rounds; ++round) {
         const int count = document.items().Count();
         int at = row(count);
@@ -199,6 +234,9 @@ int edits(const QString &path, int rounds, unsigned seed)
         showRow(at);
         view->selectRow(at);
         remove.push_back(timed([&] { document.Delete1Click(); }));
+
+        references.push_back(referenceRepaint());
+        repaints.push_back(timed([] {}));
     }
     if (document.items().Count() != int(window->model()->rowCount()))
         fail(QStringLiteral("the model lost track of the items"));
@@ -206,6 +244,8 @@ int edits(const QString &path, int rounds, unsigned seed)
     print("edit_ms", median(inPlace));
     print("move_ms", median(move));
     print("delete_ms", median(remove));
+    print("reference_ms", median(references));
+    print("repaint_ms", median(repaints));
     std::vector<double> all;
     for (const auto *kind : {&insert, &inPlace, &move, &remove})
         all.insert(all.end(), kind->begin(), kind->end());

@@ -1,5 +1,7 @@
 #include "document/ItemList.h"
 
+#include "document/ChunkedArray.h"
+
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
@@ -9,9 +11,11 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,6 +25,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace tavrolin {
@@ -120,7 +127,8 @@ QByteArray readRegularFile(const QString &path)
     if (st.st_size > 0) {
         if (quint64(st.st_size) >= quint64(std::numeric_limits<qsizetype>::max() / 2))
             throw EFOpenError::forPath(path);
-        buffer.resize(qsizetype(st.st_size));
+        // Exactly the file's size, not filled in first: read() fills it.
+        buffer = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
         adviseHugePages(buffer.constData(), buffer.size());
     }
     const qsizetype wanted = buffer.size();
@@ -141,30 +149,62 @@ QByteArray readRegularFile(const QString &path)
     return buffer;
 }
 
-// The index of the first CR, LF or NUL in [from, end), or end. Sixteen bytes
-// are compared at a time where the processor allows.
-qsizetype findLineEnd(const char *begin, qsizetype from, qsizetype end)
+// Where CR, LF and NUL bytes are among 64 bytes (bit i: byte i).
+struct LineEndMasks
 {
-    qsizetype i = from;
+    quint64 cr = 0;
+    quint64 lf = 0;
+    quint64 nul = 0;
+};
+
+inline LineEndMasks lineEndMasksPlain(const char *p)
+{
 #if defined(__SSE2__)
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i nul = _mm_setzero_si128();
-    for (; i + 16 <= end; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
-        const __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                                          _mm_cmpeq_epi8(bytes, nul));
-        const int hits = _mm_movemask_epi8(ends);
-        if (hits != 0)
-            return i + std::countr_zero(unsigned(hits));
+    LineEndMasks m;
+    for (int part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * part));
+        const int shift = 16 * part;
+        m.cr |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) << shift;
+        m.lf |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lf)))) << shift;
+        m.nul |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, nul)))) << shift;
     }
+    return m;
+#else
+    LineEndMasks m;
+    for (int i = 0; i < 64; ++i) {
+        m.cr |= quint64(p[i] == '\r') << i;
+        m.lf |= quint64(p[i] == '\n') << i;
+        m.nul |= quint64(p[i] == '\0') << i;
+    }
+    return m;
 #endif
-    for (; i < end; ++i) {
-        if (begin[i] == '\r' || begin[i] == '\n' || begin[i] == '\0')
-            return i;
-    }
-    return end;
 }
+
+#if defined(__x86_64__) || defined(__i386__)
+#define TAVROLIN_SPLIT_AVX2 1
+// The same with 32 bytes at a time, for processors that have AVX2.
+__attribute__((target("avx2"))) LineEndMasks lineEndMasksAvx2(const char *p)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i nul = _mm256_setzero_si256();
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32));
+    const auto bits = [](__m256i a, __m256i b) __attribute__((target("avx2")))
+    {
+        return quint64(quint32(_mm256_movemask_epi8(a)))
+            | (quint64(quint32(_mm256_movemask_epi8(b))) << 32);
+    };
+    LineEndMasks m;
+    m.cr = bits(_mm256_cmpeq_epi8(low, cr), _mm256_cmpeq_epi8(high, cr));
+    m.lf = bits(_mm256_cmpeq_epi8(low, lf), _mm256_cmpeq_epi8(high, lf));
+    m.nul = bits(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(high, nul));
+    return m;
+}
+#endif
 
 // About how many lines [begin, begin + size) holds, from the first part of
 // it, with some room to spare: enough to reserve the slices once.
@@ -185,13 +225,13 @@ struct ItemList::Private
 {
     QByteArray file;   // the loaded file, kept whole
     QByteArray extra;  // texts added or changed since, appended
-    std::vector<NarrowSlice> narrow; // the slices while they fit narrow ones
-    std::vector<WideSlice> wide;     // the slices once one did not
+    ChunkedArray<NarrowSlice> narrow; // the slices while they fit narrow ones
+    ChunkedArray<WideSlice> wide; // the slices once one did not
     bool isWide = false;
     qsizetype liveBytes = 0; // sum of the items' lengths
     ItemListObserver *observer = nullptr;
 
-    // Calls f with the vector that holds the slices.
+    // Calls f with the array that holds the slices.
     template <typename F>
     decltype(auto) visit(F &&f)
     {
@@ -203,7 +243,7 @@ struct ItemList::Private
         return isWide ? f(wide) : f(narrow);
     }
 
-    size_t count() const
+    qsizetype count() const
     {
         return visit([](const auto &slices) { return slices.size(); });
     }
@@ -215,7 +255,7 @@ struct ItemList::Private
         return QByteArrayView(base + s.offset(), s.size());
     }
 
-    QByteArrayView viewAt(size_t i) const
+    QByteArrayView viewAt(qsizetype i) const
     {
         return visit([&](const auto &slices) { return viewOf(slices[i]); });
     }
@@ -226,11 +266,12 @@ struct ItemList::Private
         if (isWide)
             return;
         std::vector<WideSlice> slices;
-        slices.reserve(std::max(narrow.capacity(), size_t(16)));
-        for (const NarrowSlice &s : narrow)
+        slices.reserve(size_t(narrow.size()));
+        narrow.forEach([&](qsizetype, const NarrowSlice &s) {
             slices.push_back(WideSlice::make(s.inExtra(), s.offset(), s.size()));
-        wide = std::move(slices);
-        narrow = std::vector<NarrowSlice>();
+        });
+        wide = ChunkedArray<WideSlice>(std::move(slices));
+        narrow = ChunkedArray<NarrowSlice>();
         isWide = true;
     }
 
@@ -276,14 +317,17 @@ struct ItemList::Private
         char *out = packed.data();
         visit([&](auto &slices) {
             using S = std::decay_t<decltype(slices[0])>;
+            std::vector<S> moved;
+            moved.reserve(size_t(slices.size()));
             qsizetype at = 0;
-            for (S &s : slices) {
+            slices.forEach([&](qsizetype, const S &s) {
                 const QByteArrayView v = viewOf(s);
                 if (!v.isEmpty())
                     std::memcpy(out + at, v.data(), size_t(v.size()));
-                s = S::make(false, at, v.size());
+                moved.push_back(S::make(false, at, v.size()));
                 at += v.size();
-            }
+            });
+            slices = ChunkedArray<S>(std::move(moved));
         });
         file = std::move(packed);
         extra = QByteArray();
@@ -291,9 +335,18 @@ struct ItemList::Private
 
     void checkIndex(int i) const
     {
-        if (i < 0 || qsizetype(i) >= qsizetype(count()))
+        if (i < 0 || qsizetype(i) >= count())
             throw EStringListError::indexOutOfBounds(i);
     }
+};
+
+struct ItemList::Snapshot::Data
+{
+    QByteArray file;
+    QByteArray extra;
+    ChunkedArray<NarrowSlice> narrow;
+    ChunkedArray<WideSlice> wide;
+    bool isWide = false;
 };
 
 ItemList::ItemList() : d(std::make_unique<Private>()) {}
@@ -313,7 +366,7 @@ QByteArray ItemList::Get(int i) const
 QByteArrayView ItemList::view(int i) const
 {
     d->checkIndex(i);
-    return d->viewAt(size_t(i));
+    return d->viewAt(i);
 }
 
 void ItemList::Add(QByteArrayView s)
@@ -325,20 +378,17 @@ void ItemList::Insert(int i, QByteArrayView s)
 {
     if (i < 0 || i > Count())
         throw EStringListError::indexOutOfBounds(i);
-    if (d->count() >= size_t(std::numeric_limits<int>::max()))
+    if (d->count() >= qsizetype(std::numeric_limits<int>::max()))
         throw EStringListError::indexOutOfBounds(i);
     const Private::Stored stored = d->store(s);
-    // Grow before the observer hears of the change, so that a failed
-    // allocation leaves both untouched.
-    d->visit([](auto &slices) {
-        if (slices.size() == slices.capacity())
-            slices.reserve(std::max<size_t>(16, slices.size() * 2));
-    });
+    // Whatever memory the insert needs is taken before the observer hears
+    // of the change, so that a failed allocation leaves both untouched.
+    d->visit([&](auto &slices) { slices.prepareInsert(i); });
     if (d->observer)
         d->observer->beginInsert(i, i);
     d->visit([&](auto &slices) {
         using S = std::decay_t<decltype(slices[0])>;
-        slices.insert(slices.begin() + i, S::make(stored.inExtra, stored.offset, stored.length));
+        slices.insert(i, S::make(stored.inExtra, stored.offset, stored.length));
     });
     d->liveBytes += stored.length;
     d->compactIfWasteful();
@@ -352,9 +402,9 @@ void ItemList::Set(int i, QByteArrayView s)
     const Private::Stored stored = d->store(s);
     d->visit([&](auto &slices) {
         using S = std::decay_t<decltype(slices[0])>;
-        S &old = slices[size_t(i)];
-        d->liveBytes += stored.length - old.size();
-        old = S::make(stored.inExtra, stored.offset, stored.length);
+        const qsizetype oldSize = slices[i].size();
+        slices.set(i, S::make(stored.inExtra, stored.offset, stored.length));
+        d->liveBytes += stored.length - oldSize;
     });
     d->compactIfWasteful();
     if (d->observer)
@@ -367,8 +417,8 @@ void ItemList::Delete(int i)
     if (d->observer)
         d->observer->beginRemove(i, i);
     d->visit([&](auto &slices) {
-        d->liveBytes -= slices[size_t(i)].size();
-        slices.erase(slices.begin() + i);
+        d->liveBytes -= slices[i].size();
+        slices.erase(i);
     });
     if (d->count() == 0) {
         d->file = QByteArray();
@@ -388,16 +438,7 @@ void ItemList::Move(int from, int to)
         return;
     if (d->observer)
         d->observer->beginMove(from, to);
-    // One shift of the slices in between (a memmove), then the moved one.
-    d->visit([&](auto &slices) {
-        const auto first = slices.begin();
-        const auto moved = slices[size_t(from)];
-        if (from < to)
-            std::move(first + from + 1, first + to + 1, first + from);
-        else
-            std::move_backward(first + to, first + from, first + from + 1);
-        slices[size_t(to)] = moved;
-    });
+    d->visit([&](auto &slices) { slices.move(from, to); });
     if (d->observer)
         d->observer->endMove();
 }
@@ -406,8 +447,8 @@ void ItemList::Clear()
 {
     if (d->observer)
         d->observer->beginReset();
-    d->narrow = std::vector<NarrowSlice>();
-    d->wide = std::vector<WideSlice>();
+    d->narrow = ChunkedArray<NarrowSlice>();
+    d->wide = ChunkedArray<WideSlice>();
     d->isWide = false;
     d->file = QByteArray();
     d->extra = QByteArray();
@@ -423,76 +464,205 @@ void ItemList::SaveToFile(const QString &path) const
     constexpr qsizetype chunkSize = qsizetype(1) << 20;
     static constexpr char lineEnd[2] = {'\r', '\n'};
     QByteArray chunk(chunkSize, Qt::Uninitialized);
-    const size_t n = d->count();
-    size_t item = 0;
-    qsizetype done = 0; // of item `item`'s text and line end
-    safeWriteFile(path, [&]() -> QByteArrayView {
-        char *const out = chunk.data();
-        qsizetype filled = 0;
-        while (item < n && filled < chunkSize) {
-            const QByteArrayView text = d->viewAt(item);
-            qsizetype taken;
-            if (done < text.size()) {
-                taken = std::min(text.size() - done, chunkSize - filled);
-                std::memcpy(out + filled, text.data() + done, size_t(taken));
-            } else {
-                const qsizetype from = done - text.size();
-                taken = std::min(qsizetype(2) - from, chunkSize - filled);
-                std::memcpy(out + filled, lineEnd + from, size_t(taken));
+    d->visit([&](const auto &slices) {
+        typename std::decay_t<decltype(slices)>::Reader reader(slices, 0);
+        const qsizetype n = slices.size();
+        qsizetype item = 0;
+        QByteArrayView text = n > 0 ? d->viewOf(reader.next()) : QByteArrayView();
+        qsizetype done = 0; // of item `item`'s text and line end
+        safeWriteFile(path, [&]() -> QByteArrayView {
+            char *const out = chunk.data();
+            qsizetype filled = 0;
+            while (item < n && filled < chunkSize) {
+                qsizetype taken;
+                if (done < text.size()) {
+                    taken = std::min(text.size() - done, chunkSize - filled);
+                    std::memcpy(out + filled, text.data() + done, size_t(taken));
+                } else {
+                    const qsizetype from = done - text.size();
+                    taken = std::min(qsizetype(2) - from, chunkSize - filled);
+                    std::memcpy(out + filled, lineEnd + from, size_t(taken));
+                }
+                filled += taken;
+                done += taken;
+                if (done == text.size() + 2) {
+                    done = 0;
+                    if (++item < n)
+                        text = d->viewOf(reader.next());
+                }
             }
-            filled += taken;
-            done += taken;
-            if (done == text.size() + 2) {
-                ++item;
-                done = 0;
-            }
-        }
-        return QByteArrayView(out, filled);
+            return QByteArrayView(out, filled);
+        });
     });
 }
 
 namespace {
 
-// Splits [begin, begin + end) into lines (CR LF, CR or LF ends one; a NUL
-// ends the text) and returns the slices; `*textEnd` gets where the text
-// ends and `*live` the sum of the lines' lengths.
-template <typename S>
-std::vector<S> splitLines(const QString &path, const char *begin, qsizetype size, qsizetype *textEnd,
-                          qsizetype *live)
+// Slices written one after the other into one block of memory that grows
+// as needed (realloc moves the pages of a large block without copying
+// them), then handed over whole to a ChunkedArray.
+template <typename S> class SliceBuffer
 {
-    std::vector<S> slices;
-    const size_t reserve = size_t(std::min(estimateLines(begin, size), size / 2 + 1));
-    slices.reserve(reserve);
-    adviseHugePages(slices.data(), qsizetype(reserve * sizeof(S)));
-    qsizetype total = 0;
-    qsizetype p = 0;
-    while (p < size) {
-        const qsizetype stop = findLineEnd(begin, p, size);
-        if (stop < size && begin[stop] == '\0') {
-            if (stop > p) {
-                if (slices.size() >= size_t(std::numeric_limits<int>::max()))
-                    throw EFOpenError::forPath(path);
-                slices.push_back(S::make(false, p, stop - p));
-                total += stop - p;
-            }
-            *textEnd = stop;
-            *live = total;
-            return slices;
-        }
-        if (slices.size() >= size_t(std::numeric_limits<int>::max()))
-            throw EFOpenError::forPath(path);
-        slices.push_back(S::make(false, p, stop - p));
-        total += stop - p;
-        p = stop;
-        if (p < size && begin[p] == '\r')
-            ++p;
-        if (p < size && begin[p] == '\n')
-            ++p;
+public:
+    explicit SliceBuffer(size_t capacity) { grow(std::max<size_t>(capacity, 16)); }
+    ~SliceBuffer() { std::free(m_data); }
+    SliceBuffer(const SliceBuffer &) = delete;
+    SliceBuffer &operator=(const SliceBuffer &) = delete;
+
+    size_t size() const { return m_size; }
+    void push(const S &s)
+    {
+        if (m_size == m_capacity)
+            grow(m_capacity * 2);
+        m_data[m_size++] = s;
     }
-    *textEnd = size;
-    *live = total;
-    return slices;
-}
+    // Where the next n slices go, written directly; filledTo() then says
+    // how far they were written.
+    S *room(size_t n)
+    {
+        if (m_capacity - m_size < n)
+            grow(std::max(m_capacity * 2, m_size + n));
+        return m_data + m_size;
+    }
+    void filledTo(const S *end) { m_size = size_t(end - m_data); }
+    ChunkedArray<S> take()
+    {
+        S *data = std::exchange(m_data, nullptr);
+        const std::shared_ptr<void> owner(data, [](void *p) { std::free(p); });
+        return ChunkedArray<S>(owner, data, qsizetype(std::exchange(m_size, 0)));
+    }
+
+private:
+    void grow(size_t capacity)
+    {
+        auto *data
+            = static_cast<S *>(std::realloc(static_cast<void *>(m_data), capacity * sizeof(S)));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = data;
+        m_capacity = capacity;
+        adviseHugePages(m_data, qsizetype(m_capacity * sizeof(S)));
+    }
+
+    S *m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
+// Splits [begin, begin + size) into lines (CR LF, CR or LF ends one; a NUL
+// ends the text). The line ends of 64 bytes at a time are found at once and
+// taken bit by bit; the LF of a CR LF is dropped from them beforehand.
+template <typename S> class LineSplitter
+{
+public:
+    LineSplitter(const QString &path, const char *begin, qsizetype size)
+        : m_path(path)
+        , m_begin(begin)
+        , m_size(size)
+        , m_slices(size_t(std::min(estimateLines(begin, size), size / 2 + 1)))
+    { }
+
+    // The slices; `*textEnd` gets where the text ends and `*live` the sum
+    // of the lines' lengths.
+    ChunkedArray<S> split(qsizetype *textEnd, qsizetype *live)
+    {
+#if defined(TAVROLIN_SPLIT_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2");
+        const qsizetype block = avx2 ? blocksAvx2() : blocks<lineEndMasksPlain>();
+#else
+        const qsizetype block = blocks<lineEndMasksPlain>();
+#endif
+        const qsizetype end = rest(block);
+        *textEnd = end;
+        *live = m_total;
+        return m_slices.take();
+    }
+
+private:
+    void push(qsizetype from, qsizetype to)
+    {
+        if (m_slices.size() >= size_t(std::numeric_limits<int>::max()))
+            throw EFOpenError::forPath(m_path);
+        m_slices.push(S::make(false, from, to - from));
+        m_total += to - from;
+    }
+
+    // Takes the lines of whole 64-byte blocks up to the first block that
+    // holds a NUL; returns where it stopped.
+    template <LineEndMasks (*masksOf)(const char *)> qsizetype blocks()
+    {
+        // Kept in locals: the loop runs once per line.
+        qsizetype start = m_start;
+        qsizetype total = m_total;
+        quint64 crBefore = 0; // 1: the byte before the block is a CR
+        qsizetype block = 0;
+        for (; block + 64 <= m_size; block += 64) {
+            const LineEndMasks m = masksOf(m_begin + block);
+            // A NUL ends the text; near the most items a list holds, each
+            // line is counted. Both are left to rest().
+            if (m.nul != 0 || m_slices.size() > size_t(std::numeric_limits<int>::max() - 64))
+                break;
+            // An LF right after a CR belongs to that CR's line end.
+            const quint64 pairedLf = m.lf & ((m.cr << 1) | crBefore);
+            crBefore = m.cr >> 63;
+            if ((pairedLf & 1) != 0 && start == block)
+                ++start; // a CR LF across two blocks
+            S *out = m_slices.room(64);
+            for (quint64 ends = (m.cr | m.lf) & ~pairedLf; ends != 0; ends &= ends - 1) {
+                const int bit = std::countr_zero(ends);
+                const qsizetype at = block + bit;
+                *out++ = S::make(false, start, at - start);
+                total += at - start;
+                start = at + 1 + qsizetype((pairedLf >> bit >> 1) & 1);
+            }
+            m_slices.filledTo(out);
+        }
+        if (crBefore != 0 && start == block && block < m_size && m_begin[block] == '\n')
+            ++start;
+        m_start = start;
+        m_total = total;
+        return block;
+    }
+
+#if defined(TAVROLIN_SPLIT_AVX2)
+    // (flatten: the loop and the masks are compiled into this function, for
+    // AVX2.)
+    __attribute__((target("avx2"), flatten)) qsizetype blocksAvx2()
+    {
+        return blocks<lineEndMasksAvx2>();
+    }
+#endif
+
+    // Byte by byte from `from` to the end of the text; returns that end.
+    qsizetype rest(qsizetype from)
+    {
+        for (qsizetype at = std::max(from, m_start); at < m_size; ++at) {
+            const char c = m_begin[at];
+            if (c == '\0') {
+                if (at > m_start)
+                    push(m_start, at);
+                return at;
+            }
+            if (c != '\r' && c != '\n')
+                continue;
+            push(m_start, at);
+            m_start = at + 1;
+            if (c == '\r' && m_start < m_size && m_begin[m_start] == '\n')
+                ++m_start;
+            at = m_start - 1;
+        }
+        if (m_start < m_size)
+            push(m_start, m_size);
+        return m_size;
+    }
+
+    const QString &m_path;
+    const char *const m_begin;
+    const qsizetype m_size;
+    SliceBuffer<S> m_slices;
+    qsizetype m_total = 0;
+    qsizetype m_start = 0; // where the current line starts
+};
 
 } // namespace
 
@@ -503,12 +673,14 @@ void ItemList::LoadFromFile(const QString &path)
     const bool narrow = NarrowSlice::fits(buffer.size(), buffer.size());
     qsizetype end = 0;
     qsizetype live = 0;
-    std::vector<NarrowSlice> narrowSlices;
-    std::vector<WideSlice> wideSlices;
+    ChunkedArray<NarrowSlice> narrowSlices;
+    ChunkedArray<WideSlice> wideSlices;
     if (narrow)
-        narrowSlices = splitLines<NarrowSlice>(path, buffer.constData(), buffer.size(), &end, &live);
+        narrowSlices
+            = LineSplitter<NarrowSlice>(path, buffer.constData(), buffer.size()).split(&end, &live);
     else
-        wideSlices = splitLines<WideSlice>(path, buffer.constData(), buffer.size(), &end, &live);
+        wideSlices
+            = LineSplitter<WideSlice>(path, buffer.constData(), buffer.size()).split(&end, &live);
     if (end < buffer.size()) {
         const bool mostlyCut = end < buffer.size() / 2;
         buffer.truncate(end);
@@ -532,6 +704,52 @@ void ItemList::LoadFromFile(const QString &path)
 void ItemList::setObserver(ItemListObserver *observer)
 {
     d->observer = observer;
+}
+
+ItemList::Snapshot ItemList::snapshot() const
+{
+    auto data = std::make_shared<Snapshot::Data>();
+    data->file = d->file;
+    data->extra = d->extra;
+    data->narrow = d->narrow;
+    data->wide = d->wide;
+    data->isWide = d->isWide;
+    Snapshot snapshot;
+    snapshot.d = std::move(data);
+    return snapshot;
+}
+
+ItemList::Snapshot::Snapshot() = default;
+ItemList::Snapshot::~Snapshot() = default;
+ItemList::Snapshot::Snapshot(const Snapshot &) = default;
+ItemList::Snapshot &ItemList::Snapshot::operator=(const Snapshot &) = default;
+
+int ItemList::Snapshot::count() const
+{
+    if (!d)
+        return 0;
+    return int(d->isWide ? d->wide.size() : d->narrow.size());
+}
+
+void ItemList::Snapshot::texts(int first, int n, QByteArrayView *out) const
+{
+    Q_ASSERT(first >= 0 && n >= 0 && first + n <= count());
+    const auto fill = [&](const auto &slices) {
+        slices.forEachRun(first, n, [&](qsizetype at, const auto *runSlices, qsizetype runLength) {
+            QByteArrayView *to = out + (at - first);
+            for (qsizetype j = 0; j < runLength; ++j) {
+                const auto &s = runSlices[j];
+                const char *base = s.inExtra() ? d->extra.constData() : d->file.constData();
+                to[j] = QByteArrayView(base + s.offset(), s.size());
+            }
+        });
+    };
+    if (n <= 0)
+        return;
+    if (d->isWide)
+        fill(d->wide);
+    else
+        fill(d->narrow);
 }
 
 } // namespace tavrolin

@@ -70,6 +70,30 @@ public:
 
     void setObserver(ItemListObserver *observer);
 
+    // The items as they are at the moment it is taken, untouched by later
+    // changes of the list: it shares the list's memory instead of copying
+    // it (a part the list changes later is copied then, one chunk of items
+    // at a time). A snapshot only reads, and may be read on any thread.
+    class Snapshot
+    {
+    public:
+        Snapshot();
+        ~Snapshot();
+        Snapshot(const Snapshot &);
+        Snapshot &operator=(const Snapshot &);
+
+        int count() const;
+        // Writes the texts of items [first, first + n) to out[0..n); they
+        // stay valid as long as the snapshot or a copy of it lives.
+        void texts(int first, int n, QByteArrayView *out) const;
+
+    private:
+        friend class ItemList;
+        struct Data;
+        std::shared_ptr<const Data> d;
+    };
+    Snapshot snapshot() const;
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

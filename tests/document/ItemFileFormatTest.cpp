@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "ItemListContents.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +73,64 @@ private slots:
         fill(list, {"old", "items"});
         list.LoadFromFile(p);
         QCOMPARE(contents(list), items);
+    }
+
+    // Longer texts are searched for line ends many bytes at a time: every
+    // way a line end, a CR LF or a NUL can fall at or across the edges of
+    // those runs gives the items the line rules give.
+    void load_lineEndsAnywhere_matchLineRules()
+    {
+        const auto lineRules = [](QByteArray text) {
+            const qsizetype nul = text.indexOf('\0');
+            if (nul >= 0)
+                text.truncate(nul);
+            QByteArrayList items;
+            qsizetype p = 0;
+            while (p < text.size()) {
+                qsizetype q = p;
+                while (q < text.size() && text[q] != '\r' && text[q] != '\n')
+                    ++q;
+                items << text.mid(p, q - p);
+                p = q;
+                if (p < text.size() && text[p] == '\r')
+                    ++p;
+                if (p < text.size() && text[p] == '\n')
+                    ++p;
+            }
+            return items;
+        };
+        const QString p = path(QStringLiteral("anywhere.tvl"));
+        QByteArrayList texts;
+        // A CR LF, a lone CR, a lone LF, LF CR and a NUL at each place
+        // around the edges of the first three 64-byte runs.
+        for (const QByteArray &end : {QByteArray("\r\n"), QByteArray("\r"), QByteArray("\n"),
+                 QByteArray("\n\r"), QByteArray("\r\r\n"), QByteArray("\0", 1)}) {
+            for (int at = 56; at < 200; ++at) {
+                for (int size : {at + 3, 130, 192, 260}) {
+                    QByteArray text(std::max(size, int(at + end.size())), 'x');
+                    text.replace(at, end.size(), end);
+                    texts << text;
+                }
+            }
+        }
+        QRandomGenerator random(9);
+        for (int i = 0; i < 300; ++i) {
+            QByteArray text(int(random.bounded(0, 700)), 'a');
+            for (char &c : text) {
+                const int pick = int(random.bounded(100));
+                c = pick < 6                               ? '\r'
+                    : pick < 12                            ? '\n'
+                    : pick < 13 && random.bounded(20) == 0 ? '\0'
+                                                           : 'a';
+            }
+            texts << text;
+        }
+        for (const QByteArray &text : std::as_const(texts)) {
+            QVERIFY(writeBytes(p, text));
+            ItemList list;
+            list.LoadFromFile(p);
+            QCOMPARE(contents(list), lineRules(text));
+        }
     }
 
     void save_data()

@@ -5,6 +5,10 @@
 
 #include <QtTest>
 
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <functional>
 
 using namespace tavrolin;
@@ -195,6 +199,100 @@ private slots:
                 list.Insert(0, list.view(list.Count() - 1));
                 expected.prepend(expected.last());
             }
+        }
+        QCOMPARE(contents(list), expected);
+    }
+
+    // A list far longer than the part that one edit shifts, loaded from a
+    // file or built item by item: random edits anywhere keep every item and
+    // its order; a snapshot keeps the items as they were when it was taken.
+    void longList_randomEdits_andSnapshots_data()
+    {
+        QTest::addColumn<bool>("loaded");
+        QTest::addRow("loaded from a file") << true;
+        QTest::addRow("added one by one") << false;
+    }
+
+    void longList_randomEdits_andSnapshots()
+    {
+        QFETCH(bool, loaded);
+        QRandomGenerator random(5);
+        QByteArrayList expected;
+        for (int i = 0; i < 12000; ++i)
+            expected << QByteArray::number(i);
+        ItemList list;
+        if (loaded) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            const QString path = dir.filePath(QStringLiteral("long.tvl"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(expected.join("\r\n") + "\r\n");
+            file.close();
+            list.LoadFromFile(path);
+        } else {
+            for (const QByteArray &s : expected)
+                list.Add(s);
+        }
+        const auto snapshotTexts = [](const ItemList::Snapshot &snapshot) {
+            QList<QByteArrayView> views(snapshot.count());
+            snapshot.texts(0, snapshot.count(), views.data());
+            QByteArrayList out;
+            for (QByteArrayView v : views)
+                out << v.toByteArray();
+            return out;
+        };
+        const ItemList::Snapshot first = list.snapshot();
+        const QByteArrayList firstExpected = expected;
+        ItemList::Snapshot middle;
+        QByteArrayList middleExpected;
+        for (int step = 0; step < 4000; ++step) {
+            const int count = list.Count();
+            const int at = int(random.bounded(count));
+            // Runs of edits close together as well as anywhere.
+            const int near = std::clamp(at + int(random.bounded(-3, 4)), 0, count - 1);
+            const QByteArray text = "e" + QByteArray::number(step);
+            switch (random.bounded(5)) {
+            case 0:
+                list.Insert(at, text);
+                expected.insert(at, text);
+                break;
+            case 1:
+                list.Delete(at);
+                expected.removeAt(at);
+                break;
+            case 2:
+                list.Move(at, near);
+                expected.move(at, near);
+                break;
+            case 3: {
+                const int to = int(random.bounded(count));
+                list.Move(at, to);
+                expected.move(at, to);
+                break;
+            }
+            case 4:
+                list.Set(at, text);
+                expected[at] = text;
+                break;
+            }
+            if (step == 2000) {
+                middle = list.snapshot();
+                middleExpected = expected;
+            }
+        }
+        QCOMPARE(contents(list), expected);
+        QCOMPARE(snapshotTexts(first), firstExpected);
+        QCOMPARE(snapshotTexts(middle), middleExpected);
+        // Deleting nearly everything, then building again.
+        while (list.Count() > 3) {
+            const int at = int(random.bounded(list.Count()));
+            list.Delete(at);
+            expected.removeAt(at);
+        }
+        for (int i = 0; i < 5000; ++i) {
+            list.Insert(i % (list.Count() + 1), QByteArray::number(i));
+            expected.insert(i % (expected.size() + 1), QByteArray::number(i));
         }
         QCOMPARE(contents(list), expected);
     }

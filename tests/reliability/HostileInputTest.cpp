@@ -246,6 +246,26 @@ private slots:
         QCOMPARE(run.state.value(s("saved-same")), s("yes"));
     }
 
+    // One very long item: the window comes up, switches mode and scrolls
+    // to the far end of the item and back, each step painted, and ends,
+    // because a row lays out only the start of its text. (Laying out all
+    // ten million characters took seconds per repaint.)
+    void longLine_modeSwitchAndScroll_answer()
+    {
+        QTemporaryDir home;
+        const QString file = path(s("longLineExercised.tvl"));
+        QVERIFY(writeBytes(file, QByteArray(10 * 1000 * 1000, 'x')));
+        QProcessEnvironment env;
+        env.insert(s("TAVROLIN_DRIVER_EXERCISE"), s("1"));
+        const Run run = start({}, {file}, home.path(), env);
+        checkEndedNormally(run);
+        QCOMPARE(run.errors, QStringList());
+        QCOMPARE(run.state.value(s("count")), s("1"));
+        // At most 4096 characters and an ellipsis.
+        const qsizetype drawn = run.state.value(s("drawn-length")).toLongLong();
+        QVERIFY2(drawn > 0 && drawn <= 4097, qPrintable(run.output));
+    }
+
     // Names that a shell or a parser could take apart: each reaches the
     // start-up as it was given and opens the file; a name that names no
     // file, or a folder, is passed over without a message.

@@ -16,16 +16,26 @@
 // typing, saves and prints
 //   saved-size: <bytes of the saved file>
 //   saved-same: yes|no         whether the file is byte for byte as opened
+// With TAVROLIN_DRIVER_EXERCISE set in its environment, the shown window is
+// then taken through a mode switch and back and a scroll of the list to its
+// far end and back, each followed by a repaint, and it prints
+//   drawn-length: <characters the list draws for the first item>
 // then closes the window as the user would and prints "ended".
 
 #include "app/TavrolinApplication.h"
+#include "document/ItemListModel.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/list/ItemListView.h"
+#include "ui/main/MainMenus.h"
 #include "ui/main/TForm1.h"
 
+#include <QAction>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <cstdio>
@@ -71,6 +81,36 @@ void editUnchangedAndSave(tavrolin::TForm1 &form1, int index)
     std::fflush(stdout);
 }
 
+// What a user does to a shown list: Edit Mode on and off, the list scrolled
+// to its far corner and back; each step painted at once.
+void exercise(tavrolin::TForm1 &form1)
+{
+    tavrolin::ItemListView *list = form1.listView();
+    const auto paint = [&] {
+        QCoreApplication::processEvents();
+        list->viewport()->repaint();
+    };
+    form1.menus().Mode->trigger();
+    paint();
+    form1.menus().Mode->trigger();
+    paint();
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    paint();
+    list->horizontalScrollBar()->setValue(0);
+    list->verticalScrollBar()->setValue(0);
+    paint();
+    qsizetype drawn = 0;
+    if (form1.model()->rowCount() > 0) {
+        const QModelIndex first = form1.model()->index(0, 0);
+        const auto *delegate
+            = qobject_cast<QStyledItemDelegate *>(list->itemDelegateForIndex(first));
+        drawn = delegate ? delegate->displayText(first.data(), QLocale()).size() : -1;
+    }
+    std::printf("drawn-length: %lld\n", static_cast<long long>(drawn));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -110,6 +150,8 @@ int main(int argc, char **argv)
         std::fflush(stdout);
         if (editIndex >= 0)
             editUnchangedAndSave(form1, editIndex);
+        if (qEnvironmentVariableIsSet("TAVROLIN_DRIVER_EXERCISE"))
+            exercise(form1);
         form1.close();
     });
     QCoreApplication::exec();

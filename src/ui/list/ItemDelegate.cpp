@@ -1,8 +1,13 @@
 #include "ui/list/ItemDelegate.h"
 
 #include "ui/list/ItemListView.h"
+#include "ui/list/ShownText.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QPainter>
+#include <QtMath>
 
 #include <limits>
 
@@ -11,6 +16,7 @@ namespace tavrolin {
 ItemDelegate::ItemDelegate(ItemListView *view)
     : QStyledItemDelegate(view)
     , m_view(view)
+    , m_laidOut(cachedTexts)
 {
     setObjectName(QStringLiteral("ListView1Delegate"));
 }
@@ -53,15 +59,85 @@ void ItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QMo
     emit const_cast<ItemDelegate *>(this)->edited(index.row(), static_cast<QLineEdit *>(editor)->text());
 }
 
+QString ItemDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    return shownText(QStyledItemDelegate::displayText(value, locale));
+}
+
 void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (index.row() != m_view->dropTargetRow()) {
-        QStyledItemDelegate::paint(painter, option, index);
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (index.row() == m_view->dropTargetRow())
+        opt.state |= QStyle::State_Selected | QStyle::State_Active;
+    // The style draws the row as for an item without text and focus (its
+    // background and selection); the text follows, laid out once per text
+    // rather than on every paint, then the focus frame, in the style's
+    // order, placement and colours.
+    const QString text = opt.text;
+    const bool hasFocus = opt.state & QStyle::State_HasFocus;
+    QStyleOptionViewItem background(opt);
+    background.text.clear();
+    background.features &= ~QStyleOptionViewItem::HasDisplay;
+    background.state &= ~QStyle::State_HasFocus;
+    const QWidget *widget = opt.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
+    if (text.isEmpty() && !hasFocus)
         return;
+
+    QPalette::ColorGroup group
+        = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const bool selected = opt.state & QStyle::State_Selected;
+    painter->save();
+    painter->setClipRect(opt.rect, Qt::IntersectClip);
+    if (!text.isEmpty()) {
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect textRect = opt.rect.adjusted(margin, 0, -margin, 0);
+        const QStaticText &laid = laidOut(text, opt.font, opt.direction);
+        const QSize size(qCeil(laid.size().width()), m_lineHeight);
+        const QRect place
+            = QStyle::alignedRect(opt.direction, opt.displayAlignment, size, textRect);
+        painter->setFont(opt.font);
+        painter->setPen(
+            opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawStaticText(place.topLeft(), laid);
     }
-    QStyleOptionViewItem highlighted(option);
-    highlighted.state |= QStyle::State_Selected | QStyle::State_Active;
-    QStyledItemDelegate::paint(painter, highlighted, index);
+    if (hasFocus) {
+        QStyleOptionFocusRect focus;
+        focus.QStyleOption::operator=(opt);
+        focus.rect = style->subElementRect(QStyle::SE_ItemViewItemFocusRect, &background, widget);
+        focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+        focus.backgroundColor
+            = opt.palette.color(group, selected ? QPalette::Highlight : QPalette::Window);
+        style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+    }
+    painter->restore();
+}
+
+const QStaticText &ItemDelegate::laidOut(
+    const QString &text, const QFont &font, Qt::LayoutDirection direction) const
+{
+    if (m_lineHeight < 0 || font != m_cacheFont || direction != m_cacheDirection) {
+        m_laidOut.clear();
+        m_cacheFont = font;
+        m_cacheDirection = direction;
+        const QFontMetricsF metrics(font);
+        m_lineHeight = qRound(metrics.ascent() + metrics.descent());
+    }
+    if (const QStaticText *cached = m_laidOut.object(text))
+        return *cached;
+    auto *laid = new QStaticText(text);
+    laid->setTextFormat(Qt::PlainText);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(direction);
+    laid->setTextOption(textOption);
+    laid->prepare(QTransform(), font);
+    m_laidOut.insert(text, laid);
+    return *laid;
 }
 
 } // namespace tavrolin

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QCache>
+#include <QFont>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 namespace tavrolin {
@@ -10,6 +13,11 @@ class ItemListView;
 // in-place editor. A confirmed edit is reported through `edited` and never
 // written into the model: the document decides what the item becomes.
 // Esc closes the editor without a report.
+//
+// Painting keeps the laid-out text of the rows it drew, keyed by the text,
+// so that a repaint lays out only the rows whose text it has not seen: after
+// an edit, the changed row. A row shows at most maxShownLength characters
+// of its text (shownText).
 class ItemDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -25,12 +33,26 @@ public:
         const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The text a row shows: the item's text, cut short when very long.
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
 
 signals:
     void edited(int row, const QString &text);
 
 private:
+    // The laid-out text, from the cache or laid out now.
+    const QStaticText &laidOut(
+        const QString &text, const QFont &font, Qt::LayoutDirection direction) const;
+
+    // Enough for the rows of a tall window, twice over.
+    static constexpr int cachedTexts = 512;
+
     ItemListView *m_view;
+    // Laid-out texts of recently painted rows, in m_cacheFont.
+    mutable QCache<QString, QStaticText> m_laidOut;
+    mutable QFont m_cacheFont;
+    mutable Qt::LayoutDirection m_cacheDirection = Qt::LeftToRight;
+    mutable int m_lineHeight = -1; // of one line of text in m_cacheFont; -1: none yet
 };
 
 } // namespace tavrolin

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -60,6 +61,7 @@ void ItemListView::setModel(QAbstractItemModel *model)
     m_tracker = new ColumnWidthTracker(model, font(), this);
     m_tracker->setObjectName(QStringLiteral("ListView1WidthTracker"));
     connect(m_tracker, &ColumnWidthTracker::maxWidthChanged, this, &ItemListView::fitColumn);
+    connect(m_tracker, &ColumnWidthTracker::measuringStarted, this, &ItemListView::fitColumn);
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         endReorder();
         setDropTargetRow(-1);
@@ -152,6 +154,13 @@ int ItemListView::fittedColumnWidth() const
     // The delegate draws the text inside the focus frame margin on each side.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     return (m_tracker ? m_tracker->maxWidth() : 0) + 2 * margin;
+}
+
+void ItemListView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractItemView::resizeEvent(event);
+    if (m_tracker && !m_tracker->isKnown())
+        fitColumn();
 }
 
 void ItemListView::changeEvent(QEvent *event)
@@ -362,7 +371,11 @@ void ItemListView::fitColumn()
 {
     if (!model())
         return;
-    const int width = fittedColumnWidth();
+    // Until the widest text of a long list is known, the column fills the
+    // viewport: the rows are shown at once and the horizontal extent
+    // follows.
+    const int width = m_tracker && !m_tracker->isKnown() ? std::max(viewport()->width(), 1)
+                                                         : fittedColumnWidth();
     if (width == m_columnWidth)
         return;
     m_columnWidth = width;

@@ -68,6 +68,8 @@ public:
     bool isReordering() const { return m_reordering; }
 
     // The width the column gets: the widest text plus the item margins.
+    // (While the widest text of a long list is being worked out, the column
+    // fills the viewport instead; this waits for it.)
     int fittedColumnWidth() const;
     const ColumnWidthTracker *widthTracker() const { return m_tracker; }
     // The width the column has now (0 without a model or for other columns).
@@ -110,6 +112,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFontMetrics>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -198,6 +200,124 @@ private slots:
         ColumnWidthTracker tracker(&model, font);
         QCOMPARE(tracker.maxWidth(), tracker.measure(QString::fromLocal8Bit(widest)));
         QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+    }
+
+    void changesWhileMeasuring_stayExact_data()
+    {
+        QTest::addColumn<bool>("waitForResult"); // else maxWidth() asks before it arrives
+        QTest::addRow("result arrives in the event loop") << true;
+        QTest::addRow("asked for at once") << false;
+    }
+
+    // A long list's width is worked out in the background; rows inserted,
+    // removed, moved and changed meanwhile count as if they had been there
+    // from the start, each where it now stands: removing the widest rows
+    // one by one afterwards falls back through the others in turn.
+    void changesWhileMeasuring_stayExact()
+    {
+        QFETCH(bool, waitForResult);
+        ItemList items;
+        for (int i = 0; i < 6000; ++i)
+            items.Add(QByteArray(QByteArray::number(i * 7919) + QByteArrayLiteral(" item")));
+        ItemListModel model(items);
+        QFont font;
+        ColumnWidthTracker tracker(&model, font);
+        QVERIFY(!tracker.isKnown());
+        QRandomGenerator random(3);
+        // Texts of many widths, wider than the list's own.
+        const auto wide = [&] { return QByteArray(int(random.bounded(20, 60)), 'W'); };
+        // Mostly a row with one of those texts, so that every kind of change
+        // moves the widest rows about.
+        const auto wideRowNear = [&](int at) {
+            for (int row = at; row < std::min(at + 300, items.Count()); ++row) {
+                if (items.view(row).startsWith('W'))
+                    return row;
+            }
+            return at;
+        };
+        for (int step = 0; step < 300; ++step) {
+            const int count = items.Count();
+            const int at = wideRowNear(int(random.bounded(count)));
+            switch (random.bounded(4)) {
+            case 0:
+                items.Insert(at, wide());
+                break;
+            case 1:
+                items.Delete(at);
+                break;
+            case 2:
+                items.Move(at, int(random.bounded(count)));
+                break;
+            case 3:
+                items.Set(at, wide());
+                break;
+            }
+        }
+        if (waitForResult)
+            QTRY_VERIFY(tracker.isKnown());
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        QVERIFY(tracker.isKnown());
+        QTest::qWait(20); // a result that was asked for arrives once more: not counted again
+        const QFontMetrics metrics(font);
+        for (int round = 0; round < 40; ++round) {
+            int widestRow = 0;
+            for (int i = 1; i < items.Count(); ++i) {
+                if (metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i)))
+                    > metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(widestRow))))
+                    widestRow = i;
+            }
+            items.Delete(widestRow);
+            QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        }
+    }
+
+    void documentReplacedWhileMeasuring_firstResultDropped_data()
+    {
+        QTest::addColumn<bool>("firstDone");
+        QTest::addRow("while the first job runs") << false;
+        // Its result taken at once (maxWidth() asks for it), while the
+        // message that it is done is still on its way.
+        QTest::addRow("after the first job's result was taken") << true;
+    }
+
+    // Another document while the width of the first is being worked out:
+    // the first job's result never counts, whenever it arrives.
+    void documentReplacedWhileMeasuring_firstResultDropped()
+    {
+        QFETCH(bool, firstDone);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("second.tvl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 5000; ++i)
+            file.write(QByteArray::number(i) + "\r\n");
+        file.close();
+
+        ItemList items;
+        for (int i = 0; i < 5000; ++i)
+            items.Add(i == 2500 ? QByteArrayLiteral("a very much wider item of the first document")
+                                : QByteArrayLiteral("first"));
+        ItemListModel model(items);
+        QFont font;
+        ColumnWidthTracker tracker(&model, font);
+        QList<int> reported;
+        connect(
+            &tracker, &ColumnWidthTracker::maxWidthChanged, this, [&](int w) { reported << w; });
+        QVERIFY(!tracker.isKnown());
+        const int first = bruteForceMax(items, font);
+        if (firstDone)
+            QCOMPARE(tracker.maxWidth(), first);
+        items.LoadFromFile(path);
+        QVERIFY(!tracker.isKnown());
+        QTRY_VERIFY(tracker.isKnown());
+        QTest::qWait(50); // whatever else was queued
+        const int second = bruteForceMax(items, font);
+        QCOMPARE(tracker.maxWidth(), second);
+        const QList<int> expected = firstDone ? QList<int>{first, second} : QList<int>{second};
+        QCOMPARE(reported, expected);
+        items.Clear();
+        QCOMPARE(tracker.maxWidth(), 0);
     }
 
     // Reports the cost of measuring many items at once (a file opened) and

@@ -1,10 +1,13 @@
+#include "ui/list/ItemListView.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
-#include "ui/list/ItemListView.h"
+#include "ui/list/ColumnWidthTracker.h"
+#include "ui/list/ShownText.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 #include <algorithm>
@@ -289,6 +292,65 @@ private slots:
         QCOMPARE(f.view.verticalScrollBar()->value(), 0);
         f.items.Clear();
         check("clear");
+    }
+
+    // A long list is shown before its widest text is known: the column
+    // fills the viewport meanwhile, then takes the exact width.
+    void longList_columnFillsViewportUntilWidthKnown()
+    {
+        Fixture f(0);
+        f.view.resize(400, 20 * f.view.rowHeight());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        for (int i = 0; i < 5000; ++i)
+            f.items.Add(i == 4321 ? QByteArray(600, 'W') : QByteArray::number(i));
+        QCOMPARE(f.view.widthTracker()->isKnown(), true); // added one by one: measured as they came
+        f.view.setModel(nullptr);
+        f.view.setModel(f.model.get());
+        QVERIFY(!f.view.widthTracker()->isKnown());
+        QCOMPARE(f.view.columnWidth(0), f.view.viewport()->width());
+        QCOMPARE(f.view.horizontalScrollBar()->maximum(), 0);
+        f.view.viewport()->grab(); // the rows are painted meanwhile
+        QTRY_VERIFY(f.view.widthTracker()->isKnown());
+        QCOMPARE(f.view.columnWidth(0), f.view.fittedColumnWidth());
+        QVERIFY(f.view.columnWidth(0) > f.view.viewport()->width());
+        QCOMPARE(f.view.horizontalScrollBar()->maximum(),
+            f.view.columnWidth(0) - f.view.viewport()->width());
+    }
+
+    // A row shows, and the column is measured by, the start of a very long
+    // text and an ellipsis, never between the halves of a surrogate pair;
+    // shorter texts whole.
+    void longText_shownAndMeasuredCapped_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const QString ellipsis(QChar(0x2026));
+        QTest::addRow("short") << QStringLiteral("a few words") << QStringLiteral("a few words");
+        QTest::addRow("at the limit")
+            << QString(maxShownLength, u'w') << QString(maxShownLength, u'w');
+        QTest::addRow("one more") << QString(maxShownLength + 1, u'w')
+                                  << QString(maxShownLength, u'w') + ellipsis;
+        QTest::addRow("10 million characters")
+            << QString(10 * 1000 * 1000, u'x') << QString(maxShownLength, u'x') + ellipsis;
+        const QString smiley = QString::fromUtf8("\xf0\x9f\x98\x80"); // two UTF-16 halves
+        QTest::addRow("a surrogate pair at the cut") << QString(maxShownLength - 1, u'x') + smiley
+                + QStringLiteral("tail") << QString(maxShownLength - 1, u'x') + ellipsis;
+    }
+
+    void longText_shownAndMeasuredCapped()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        Fixture f(0);
+        f.items.Add(QByteArrayLiteral("short"));
+        f.items.Add(text.toUtf8());
+        const QModelIndex row = f.index(1);
+        const auto *delegate
+            = qobject_cast<QStyledItemDelegate *>(f.view.itemDelegateForIndex(row));
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(row.data(), QLocale()), shown);
+        QCOMPARE(f.view.widthTracker()->maxWidth(), f.view.fontMetrics().horizontalAdvance(shown));
+        f.view.viewport()->grab(); // paints it
     }
 
     // The selected row is painted selected, the others not.
