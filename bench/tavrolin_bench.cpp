@@ -37,9 +37,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUndoStack>
 #include <QListView>
 #include <QStringListModel>
+#include <QUndoStack>
 
 #include <algorithm>
 #include <chrono>

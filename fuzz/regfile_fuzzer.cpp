@@ -10,13 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace tavrolin;
-    const auto parsed = regfile::parse(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const auto parsed
+        = regfile::parse(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!parsed)
         return 0;
     const QByteArray once = regfile::serialize(*parsed);
     const auto again = regfile::parse(once);
     if (!again) {
-        std::fprintf(stderr, "regfile fuzzer: what was written cannot be read\n%s\n", once.constData());
+        std::fprintf(
+            stderr, "regfile fuzzer: what was written cannot be read\n%s\n", once.constData());
         std::abort();
     }
     if (*again != *parsed) {

@@ -25,7 +25,7 @@ qint64 peakResidentKiB()
                 return line.mid(6).trimmed().split(' ').first().toLongLong();
         }
     }
-    rusage usage {};
+    rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return qint64(usage.ru_maxrss);
 }
@@ -51,7 +51,7 @@ protected:
             m_window->removeEventFilter(this);
             if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance())
                 connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &IdleProbe::idle,
-                        Qt::DirectConnection);
+                    Qt::DirectConnection);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -62,13 +62,13 @@ private:
         if (m_reported)
             return;
         m_reported = true;
-        timespec now {};
+        timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
         QFile report(m_reportPath);
         if (report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             report.write("idle_ns " + QByteArray::number(ns) + "\nmaxrss_kb "
-                         + QByteArray::number(peakResidentKiB()) + '\n');
+                + QByteArray::number(peakResidentKiB()) + '\n');
             report.close();
         }
         QCoreApplication::exit(0);

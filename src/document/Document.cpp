@@ -70,7 +70,7 @@ Document::Document(DocumentView &view)
     , m_watcher(std::make_unique<DiskFileWatcher>())
 {
     QObject::connect(m_watcher.get(), &DiskFileWatcher::changed, m_watcher.get(),
-                     [this] { reloadIfChangedOnDisk(); });
+        [this] { reloadIfChangedOnDisk(); });
 }
 
 Document::~Document() = default;
@@ -94,11 +94,12 @@ std::optional<QString> Document::runDialog(bool save)
     return save ? m_view.executeSaveDialog() : m_view.executeOpenDialog();
 }
 
-QString Document::captionFor(const QString &applicationTitle, bool editMode, const QString &fileName)
+QString Document::captionFor(
+    const QString &applicationTitle, bool editMode, const QString &fileName)
 {
     const QString shortName = fileName.mid(fileName.lastIndexOf(u'/') + 1);
-    return applicationTitle + QStringLiteral(" - ") + (editMode ? QStringLiteral("Editing ") : QString())
-        + shortName;
+    return applicationTitle + QStringLiteral(" - ")
+        + (editMode ? QStringLiteral("Editing ") : QString()) + shortName;
 }
 
 void Document::SetEditMode(bool value)

@@ -55,7 +55,8 @@ public:
     void setHistory(EditHistory *history);
 
     // The caption for a mode and file name: "Tavrolin - [Editing ]name".
-    static QString captionFor(const QString &applicationTitle, bool editMode, const QString &fileName);
+    static QString captionFor(
+        const QString &applicationTitle, bool editMode, const QString &fileName);
 
     void SetEditMode(bool value);
     bool ChooseSaveName();

@@ -102,7 +102,9 @@ constexpr qsizetype compactThreshold = 64 * 1024;
 QByteArray readRegularFile(const QString &path)
 {
     const QByteArray name = fileNameToBytes(path);
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         throw EFOpenError::forPath(path);
 
@@ -223,8 +225,8 @@ qsizetype estimateLines(const char *begin, qsizetype size)
 
 struct ItemList::Private
 {
-    QByteArray file;   // the loaded file, kept whole
-    QByteArray extra;  // texts added or changed since, appended
+    QByteArray file; // the loaded file, kept whole
+    QByteArray extra; // texts added or changed since, appended
     ChunkedArray<NarrowSlice> narrow; // the slices while they fit narrow ones
     ChunkedArray<WideSlice> wide; // the slices once one did not
     bool isWide = false;
@@ -232,24 +234,15 @@ struct ItemList::Private
     ItemListObserver *observer = nullptr;
 
     // Calls f with the array that holds the slices.
-    template <typename F>
-    decltype(auto) visit(F &&f)
-    {
-        return isWide ? f(wide) : f(narrow);
-    }
-    template <typename F>
-    decltype(auto) visit(F &&f) const
-    {
-        return isWide ? f(wide) : f(narrow);
-    }
+    template <typename F> decltype(auto) visit(F &&f) { return isWide ? f(wide) : f(narrow); }
+    template <typename F> decltype(auto) visit(F &&f) const { return isWide ? f(wide) : f(narrow); }
 
     qsizetype count() const
     {
         return visit([](const auto &slices) { return slices.size(); });
     }
 
-    template <typename S>
-    QByteArrayView viewOf(const S &s) const
+    template <typename S> QByteArrayView viewOf(const S &s) const
     {
         const char *base = s.inExtra() ? extra.constData() : file.constData();
         return QByteArrayView(base + s.offset(), s.size());
@@ -349,7 +342,9 @@ struct ItemList::Snapshot::Data
     bool isWide = false;
 };
 
-ItemList::ItemList() : d(std::make_unique<Private>()) {}
+ItemList::ItemList()
+    : d(std::make_unique<Private>())
+{ }
 
 ItemList::~ItemList() = default;
 

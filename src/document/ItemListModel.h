@@ -11,7 +11,9 @@ namespace tavrolin {
 // item's bytes (decodeItemText: UTF-8, else the locale's Windows code page)
 // only when a view asks for its text. Edits do not go through
 // the model (it has no setData); they go through the Document.
-class ItemListModel : public QAbstractListModel, private ItemListObserver
+class ItemListModel
+    : public QAbstractListModel
+    , private ItemListObserver
 {
     Q_OBJECT
 

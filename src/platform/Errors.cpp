@@ -5,8 +5,7 @@ namespace tavrolin {
 EError::EError(QString message)
     : m_message(std::move(message))
     , m_what(m_message.toUtf8())
-{
-}
+{ }
 
 EFCreateError EFCreateError::forPath(const QString &path)
 {

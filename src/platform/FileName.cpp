@@ -92,7 +92,9 @@ QByteArray fileNameToBytes(const QString &name)
 bool isExistingNonFolder(const QString &name)
 {
     const QByteArray bytes = fileNameToBytes(name);
-    struct stat st {};
+    struct stat st
+    {
+    };
     return !bytes.isEmpty() && ::stat(bytes.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 

@@ -42,7 +42,9 @@ QByteArray tempPrefix(const QByteArray &fileName)
 QByteArray resolveLinks(QByteArray path)
 {
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
             return path;
         char buf[PATH_MAX];
@@ -363,7 +365,9 @@ void removeStaleTemporaries(const QByteArray &folder, const QByteArray &fileName
         const QByteArrayView name(entry->d_name);
         if (name.size() != prefix.size() + TempSuffixLength || !name.startsWith(prefix))
             continue;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(st.st_mode) || st.st_uid != user || st.st_nlink != 1
             || now - st.st_mtime < staleAfterSeconds)
@@ -388,7 +392,9 @@ void safeWriteWith(const QString &path, LinkHandling links, WriteContents &&writ
 
     // A link that is still there (ReplaceLink, or a chain too long to
     // follow) is replaced like a missing file.
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     const bool exists = ::lstat(target.constData(), &existing) == 0 && !S_ISLNK(existing.st_mode);
     if (exists && (!S_ISREG(existing.st_mode) || ::access(target.constData(), W_OK) != 0))
         throw EFCreateError::forPath(path);

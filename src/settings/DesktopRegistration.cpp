@@ -180,14 +180,15 @@ void RegisterFileType()
     bool mimeChanged = false;
     bool appsChanged = false;
     try {
-        mimeChanged = updateFile(mimeFolder + QStringLiteral("/packages"), QStringLiteral("tavrolin.xml"),
-                                 mimePackageContents());
+        mimeChanged = updateFile(mimeFolder + QStringLiteral("/packages"),
+            QStringLiteral("tavrolin.xml"), mimePackageContents());
         if (programNamed)
             appsChanged = updateFile(
                 appsFolder, QStringLiteral("tavrolin.desktop"), desktopEntryContents(program));
         const QByteArray icon = iconContents();
         if (!icon.isEmpty())
-            updateFile(data + QStringLiteral("/icons/hicolor/32x32/apps"), QStringLiteral("tavrolin.png"), icon);
+            updateFile(data + QStringLiteral("/icons/hicolor/32x32/apps"),
+                QStringLiteral("tavrolin.png"), icon);
     } catch (...) {
         if (mimeChanged)
             runTool(QStringLiteral("update-mime-database"), mimeFolder);
@@ -219,7 +220,9 @@ bool HasNewMenuEntry()
     const QString path = newMenuEntryPath();
     if (path.isEmpty())
         return false;
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 

@@ -13,8 +13,7 @@ namespace tavrolin {
 
 FileLock::FileLock(QString path)
     : m_path(std::move(path))
-{
-}
+{ }
 
 FileLock::~FileLock()
 {
@@ -25,7 +24,8 @@ bool FileLock::tryLockFor(std::chrono::milliseconds timeout)
 {
     if (m_fd >= 0)
         return true;
-    const int fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd
+        = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const QDeadlineTimer deadline(timeout);

@@ -55,7 +55,8 @@ std::optional<std::uint32_t> parseHex32(QByteArrayView s)
 
 bool startsWithNoCase(QByteArrayView s, QByteArrayView prefix)
 {
-    return s.size() >= prefix.size() && s.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
+    return s.size() >= prefix.size()
+        && s.first(prefix.size()).compare(prefix, Qt::CaseInsensitive) == 0;
 }
 
 // A double-quoted text at the start of `s`, with \\ and \" as its only
@@ -206,7 +207,8 @@ std::optional<RegKeyData> parse(QByteArrayView text)
             if (sawKey || line.size() < 3 || line.back() != ']')
                 return std::nullopt;
             const QByteArrayView inner = line.sliced(1, line.size() - 2);
-            if (inner.front() == '-' || inner.contains('[') || inner.contains(']') || hasControlChar(inner))
+            if (inner.front() == '-' || inner.contains('[') || inner.contains(']')
+                || hasControlChar(inner))
                 return std::nullopt;
             key.key = inner.toByteArray();
             sawKey = true;

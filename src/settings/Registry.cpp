@@ -30,7 +30,9 @@ ReadResult readRegularFile(const QString &path, QByteArray &out)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
-    struct stat st {};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return ReadResult::Unusable;
@@ -138,7 +140,8 @@ Registry::~Registry()
 QString Registry::fileForKey(const QString &path)
 {
     QStringList parts = path.split(u'\\');
-    if (parts.size() < 3 || parts.front().compare(QStringLiteral("Software"), Qt::CaseInsensitive) != 0)
+    if (parts.size() < 3
+        || parts.front().compare(QStringLiteral("Software"), Qt::CaseInsensitive) != 0)
         return {};
     parts.removeFirst();
     for (const QString &part : parts) {

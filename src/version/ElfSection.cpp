@@ -11,12 +11,17 @@ namespace {
 class ElfFile
 {
 public:
-    explicit ElfFile(QFile &file) : m_file(file), m_size(file.size()) {}
+    explicit ElfFile(QFile &file)
+        : m_file(file)
+        , m_size(file.size())
+    { }
 
     bool readHeader()
     {
         QByteArray ident;
-        if (!read(0, 16, ident) || !ident.startsWith("\x7f" "ELF"))
+        if (!read(0, 16, ident)
+            || !ident.startsWith("\x7f"
+                                 "ELF"))
             return false;
         const int elfClass = ident[4];
         const int data = ident[5];
@@ -96,8 +101,8 @@ bool sectionContents(ElfFile &elf, const SectionHeader &header, qint64 maxSize, 
 
 } // namespace
 
-std::optional<QByteArray> readElfSection(const QString &path, const QByteArray &name,
-                                         qint64 maxSize)
+std::optional<QByteArray> readElfSection(
+    const QString &path, const QByteArray &name, qint64 maxSize)
 {
     // Only regular files: opening a FIFO would block, a device never ends.
     const QFileInfo fileInfo(path);

@@ -12,7 +12,7 @@ namespace tavrolin {
 // ELF file, has no such section with contents, or is damaged. Every offset
 // and size read from the file is checked against the file's size; sections
 // larger than `maxSize` are not read.
-std::optional<QByteArray> readElfSection(const QString &path, const QByteArray &name,
-                                         qint64 maxSize = 1024 * 1024);
+std::optional<QByteArray> readElfSection(
+    const QString &path, const QByteArray &name, qint64 maxSize = 1024 * 1024);
 
 } // namespace tavrolin

@@ -11,7 +11,9 @@ namespace {
 class BlockReader
 {
 public:
-    explicit BlockReader(QByteArrayView block) : m_block(block) {}
+    explicit BlockReader(QByteArrayView block)
+        : m_block(block)
+    { }
 
     qsizetype size() const { return m_block.size(); }
 
@@ -95,7 +97,7 @@ bool parseNode(const BlockReader &reader, qsizetype at, qsizetype limit, Node &n
 
 // Calls `visit(child)` for each child node of `parent`, stopping at the
 // first one that is damaged.
-template<typename Visit>
+template <typename Visit>
 void forEachChild(const BlockReader &reader, const Node &parent, Visit &&visit)
 {
     qsizetype at = parent.childrenStart;
@@ -135,10 +137,9 @@ VersionInfo VersionInfo::fromBlock(QByteArrayView block)
     if (root.valueSize >= FixedFileInfo::Size) {
         FixedFileInfo fixed;
         quint32 *const words[] = {&fixed.signature, &fixed.structVersion, &fixed.fileVersionMS,
-                                  &fixed.fileVersionLS, &fixed.productVersionMS,
-                                  &fixed.productVersionLS, &fixed.fileFlagsMask, &fixed.fileFlags,
-                                  &fixed.fileOS, &fixed.fileType, &fixed.fileSubtype,
-                                  &fixed.fileDateMS, &fixed.fileDateLS};
+            &fixed.fileVersionLS, &fixed.productVersionMS, &fixed.productVersionLS,
+            &fixed.fileFlagsMask, &fixed.fileFlags, &fixed.fileOS, &fixed.fileType,
+            &fixed.fileSubtype, &fixed.fileDateMS, &fixed.fileDateLS};
         qsizetype at = root.valueStart;
         for (quint32 *word : words) {
             reader.u32(at, *word);
@@ -155,8 +156,7 @@ VersionInfo VersionInfo::fromBlock(QByteArrayView block)
                 forEachChild(reader, table, [&](const Node &string) {
                     qsizetype next = 0;
                     strings.insert(string.key,
-                                   reader.text(string.valueStart,
-                                               string.valueStart + string.valueSize, next));
+                        reader.text(string.valueStart, string.valueStart + string.valueSize, next));
                 });
             });
         } else if (section.key == u"VarFileInfo") {

@@ -37,9 +37,9 @@ void align(QByteArray &out, qsizetype base)
 
 // Writes one node at block offset `base`. The children are written by
 // `writeChildren(out, base)` after the value, each on a 4-byte boundary.
-template<typename Children>
+template <typename Children>
 QByteArray node(qsizetype base, const QString &key, NodeType type, quint16 valueLength,
-                const QByteArray &value, Children &&writeChildren)
+    const QByteArray &value, Children &&writeChildren)
 {
     QByteArray out;
     putU16(out, 0); // length, patched below
@@ -77,8 +77,8 @@ QByteArray VersionInfoBuilder::build() const
     if (m_fixed) {
         const FixedFileInfo &f = *m_fixed;
         for (quint32 word : {f.signature, f.structVersion, f.fileVersionMS, f.fileVersionLS,
-                             f.productVersionMS, f.productVersionLS, f.fileFlagsMask, f.fileFlags,
-                             f.fileOS, f.fileType, f.fileSubtype, f.fileDateMS, f.fileDateLS})
+                 f.productVersionMS, f.productVersionLS, f.fileFlagsMask, f.fileFlags, f.fileOS,
+                 f.fileType, f.fileSubtype, f.fileDateMS, f.fileDateLS})
             putU32(fixed, word);
     }
 
@@ -86,46 +86,47 @@ QByteArray VersionInfoBuilder::build() const
         if (!m_tables.isEmpty()) {
             appendChild(out, base, [this](qsizetype at) {
                 return node(at, QStringLiteral("StringFileInfo"), Text, 0, {},
-                            [this](QByteArray &sfi, qsizetype sfiBase) {
-                    for (const auto &table : m_tables) {
-                        appendChild(sfi, sfiBase, [&table](qsizetype tableAt) {
-                            return node(tableAt, table.first, Text, 0, {},
-                                        [&table](QByteArray &st, qsizetype stBase) {
-                                for (const auto &[key, value] : table.second) {
-                                    appendChild(st, stBase, [&](qsizetype stringAt) {
-                                        QByteArray text;
-                                        putText(text, value);
-                                        // The value length of a text node counts
-                                        // UTF-16 units with the terminating NUL.
-                                        const auto units = quint16(value.size() + 1);
-                                        return node(stringAt, key, Text, units, text, noChildren);
+                    [this](QByteArray &sfi, qsizetype sfiBase) {
+                        for (const auto &table : m_tables) {
+                            appendChild(sfi, sfiBase, [&table](qsizetype tableAt) {
+                                return node(tableAt, table.first, Text, 0, {},
+                                    [&table](QByteArray &st, qsizetype stBase) {
+                                        for (const auto &[key, value] : table.second) {
+                                            appendChild(st, stBase, [&](qsizetype stringAt) {
+                                                QByteArray text;
+                                                putText(text, value);
+                                                // The value length of a text node counts
+                                                // UTF-16 units with the terminating NUL.
+                                                const auto units = quint16(value.size() + 1);
+                                                return node(
+                                                    stringAt, key, Text, units, text, noChildren);
+                                            });
+                                        }
                                     });
-                                }
                             });
-                        });
-                    }
-                });
+                        }
+                    });
             });
         }
         if (m_translations) {
             appendChild(out, base, [this](qsizetype at) {
                 return node(at, QStringLiteral("VarFileInfo"), Text, 0, {},
-                            [this](QByteArray &vfi, qsizetype vfiBase) {
-                    appendChild(vfi, vfiBase, [this](qsizetype varAt) {
-                        QByteArray list;
-                        for (const VersionTranslation &t : *m_translations) {
-                            putU16(list, t.language);
-                            putU16(list, t.codePage);
-                        }
-                        return node(varAt, QStringLiteral("Translation"), Binary,
-                                    quint16(list.size()), list, noChildren);
+                    [this](QByteArray &vfi, qsizetype vfiBase) {
+                        appendChild(vfi, vfiBase, [this](qsizetype varAt) {
+                            QByteArray list;
+                            for (const VersionTranslation &t : *m_translations) {
+                                putU16(list, t.language);
+                                putU16(list, t.codePage);
+                            }
+                            return node(varAt, QStringLiteral("Translation"), Binary,
+                                quint16(list.size()), list, noChildren);
+                        });
                     });
-                });
             });
         }
     };
-    return node(0, QStringLiteral("VS_VERSION_INFO"), Binary, quint16(fixed.size()), fixed,
-                children);
+    return node(
+        0, QStringLiteral("VS_VERSION_INFO"), Binary, quint16(fixed.size()), fixed, children);
 }
 
 } // namespace tavrolin

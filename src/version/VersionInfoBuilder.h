@@ -35,7 +35,10 @@ public:
     void addStringTable(const QString &name, const Strings &strings);
 
     // The translation list; without a call no "VarFileInfo" node is written.
-    void setTranslations(const QList<VersionTranslation> &translations) { m_translations = translations; }
+    void setTranslations(const QList<VersionTranslation> &translations)
+    {
+        m_translations = translations;
+    }
 
     // Throws std::length_error when a node would exceed the 16-bit lengths.
     QByteArray build() const;

@@ -114,11 +114,14 @@ private slots:
         QTest::addColumn<bool>("editMode");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("caption");
-        QTest::addRow("edit, untitled") << true << s("(untitled)") << s("Tavrolin - Editing (untitled)");
-        QTest::addRow("use, path") << false << s("/home/u/Lists/work.tvl") << s("Tavrolin - work.tvl");
+        QTest::addRow("edit, untitled")
+            << true << s("(untitled)") << s("Tavrolin - Editing (untitled)");
+        QTest::addRow("use, path")
+            << false << s("/home/u/Lists/work.tvl") << s("Tavrolin - work.tvl");
         QTest::addRow("edit, path") << true << s("/a.b/work") << s("Tavrolin - Editing work");
         QTest::addRow("no folder") << false << s("work.tvl") << s("Tavrolin - work.tvl");
-        QTest::addRow("backslash is no separator") << false << s("/x/C:\\a\\b.tvl") << s("Tavrolin - C:\\a\\b.tvl");
+        QTest::addRow("backslash is no separator")
+            << false << s("/x/C:\\a\\b.tvl") << s("Tavrolin - C:\\a\\b.tvl");
         QTest::addRow("empty name") << false << QString() << s("Tavrolin - ");
     }
 
@@ -186,33 +189,37 @@ private slots:
         QTest::addColumn<QStringList>("calls");
 
         const QByteArrayList ab{"A", "B"};
-        QTest::addRow("new") << s("new") << false << true << s("Tavrolin - Editing (untitled)") << QByteArrayList{}
-                             << QStringList{s("rebuilt"), s("mode 1"), s("caption Tavrolin - Editing (untitled)")};
+        QTest::addRow("new") << s("new") << false << true << s("Tavrolin - Editing (untitled)")
+                             << QByteArrayList{}
+                             << QStringList{s("rebuilt"), s("mode 1"),
+                                    s("caption Tavrolin - Editing (untitled)")};
         QTest::addRow("add") << s("add") << true << false << s("Tavrolin - list.tvl")
                              << QByteArrayList{"A", "B", "(edit)"} << QStringList{s("edit 2")};
         QTest::addRow("edit in place") << s("edited") << true << false << s("Tavrolin - list.tvl")
                                        << QByteArrayList{"A", "caf\xc3\xa9"} << QStringList{};
-        QTest::addRow("edit to empty") << s("editedEmpty") << true << false << s("Tavrolin - list.tvl")
-                                       << QByteArrayList{"", "B"} << QStringList{};
-        QTest::addRow("delete yes") << s("deleteYes") << true << false << s("Tavrolin - list.tvl")
-                                    << QByteArrayList{"A"}
-                                    << QStringList{s("ask Delete \"B\"? | Warning"), s("rebuilt")};
-        QTest::addRow("delete no") << s("deleteNo") << false << false << s("Tavrolin - list.tvl") << ab
-                                   << QStringList{s("ask Delete \"B\"? | Warning")};
-        QTest::addRow("delete none selected") << s("deleteNone") << false << false << s("Tavrolin - list.tvl") << ab
-                                              << QStringList{};
-        QTest::addRow("delete while editing") << s("deleteEditing") << false << false << s("Tavrolin - list.tvl")
-                                              << ab << QStringList{};
-        QTest::addRow("move") << s("move") << true << false << s("Tavrolin - list.tvl") << QByteArrayList{"B", "A"}
-                              << QStringList{s("rebuilt")};
-        QTest::addRow("move i to i") << s("moveSame") << true << false << s("Tavrolin - list.tvl") << ab
-                                     << QStringList{s("rebuilt")};
+        QTest::addRow("edit to empty")
+            << s("editedEmpty") << true << false << s("Tavrolin - list.tvl")
+            << QByteArrayList{"", "B"} << QStringList{};
+        QTest::addRow("delete yes")
+            << s("deleteYes") << true << false << s("Tavrolin - list.tvl") << QByteArrayList{"A"}
+            << QStringList{s("ask Delete \"B\"? | Warning"), s("rebuilt")};
+        QTest::addRow("delete no") << s("deleteNo") << false << false << s("Tavrolin - list.tvl")
+                                   << ab << QStringList{s("ask Delete \"B\"? | Warning")};
+        QTest::addRow("delete none selected")
+            << s("deleteNone") << false << false << s("Tavrolin - list.tvl") << ab << QStringList{};
+        QTest::addRow("delete while editing") << s("deleteEditing") << false << false
+                                              << s("Tavrolin - list.tvl") << ab << QStringList{};
+        QTest::addRow("move") << s("move") << true << false << s("Tavrolin - list.tvl")
+                              << QByteArrayList{"B", "A"} << QStringList{s("rebuilt")};
+        QTest::addRow("move i to i") << s("moveSame") << true << false << s("Tavrolin - list.tvl")
+                                     << ab << QStringList{s("rebuilt")};
         QTest::addRow("drop before") << s("dropBefore") << true << false << s("Tavrolin - list.tvl")
                                      << QByteArrayList{"A", "x\r\ny", "B"} << QStringList{};
         QTest::addRow("drop at end") << s("dropEnd") << true << false << s("Tavrolin - list.tvl")
                                      << QByteArrayList{"A", "B", "z"} << QStringList{};
-        QTest::addRow("edit mode toggled") << s("toggle") << false << true << s("Tavrolin - Editing list.tvl") << ab
-                                           << QStringList{s("mode 1"), s("caption Tavrolin - Editing list.tvl")};
+        QTest::addRow("edit mode toggled")
+            << s("toggle") << false << true << s("Tavrolin - Editing list.tvl") << ab
+            << QStringList{s("mode 1"), s("caption Tavrolin - Editing list.tvl")};
         QTest::addRow("exit") << s("exit") << false << false << s("Tavrolin - list.tvl") << ab
                               << QStringList{s("terminate")};
     }
@@ -335,13 +342,17 @@ private slots:
         m_view->answers = {true};
         m_view->saveDialogAnswers = {std::nullopt};
         runCommand(command);
-        QCOMPARE(m_view->calls, (QStringList{s("ask Save (untitled)? | Warning"), s("save dialog")}));
+        QCOMPARE(
+            m_view->calls, (QStringList{s("ask Save (untitled)? | Warning"), s("save dialog")}));
         QCOMPARE(contents(m_doc->items()), QByteArrayList{"one"});
         QVERIFY(m_doc->Modified());
         QCOMPARE(m_doc->CurrentFileName(), s("(untitled)"));
     }
 
-    void querySave_unmodified_asksNothing_data() { querySave_cancelledSaveDialog_stopsCommand_data(); }
+    void querySave_unmodified_asksNothing_data()
+    {
+        querySave_cancelledSaveDialog_stopsCommand_data();
+    }
 
     void querySave_unmodified_asksNothing()
     {
@@ -372,7 +383,8 @@ private slots:
         m_view->calls.clear();
         m_view->answers = {true};
         m_doc->Exit();
-        QCOMPARE(m_view->calls, (QStringList{s("ask Save ") + path(s("list.tvl")) + s("? | Warning"), s("terminate")}));
+        QCOMPARE(m_view->calls,
+            (QStringList{s("ask Save ") + path(s("list.tvl")) + s("? | Warning"), s("terminate")}));
         QCOMPARE(readBytes(path(s("list.tvl"))), QByteArray("A\r\nB\r\n"));
         QVERIFY(!m_doc->Modified());
     }
@@ -418,7 +430,8 @@ private slots:
         m_view->calls.clear();
         m_view->saveDialogAnswers = {std::nullopt};
         m_doc->SaveAs1Click();
-        QCOMPARE(m_view->calls, (QStringList{s("save dialog"), s("mode 0"), s("caption Tavrolin - list.tvl")}));
+        QCOMPARE(m_view->calls,
+            (QStringList{s("save dialog"), s("mode 0"), s("caption Tavrolin - list.tvl")}));
         QCOMPARE(m_doc->CurrentFileName(), path(s("list.tvl")));
         QVERIFY(m_doc->Modified());
         QCOMPARE(entriesOf(m_dir->path()), QStringList{s("list.tvl")});

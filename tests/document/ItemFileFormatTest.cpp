@@ -54,13 +54,20 @@ private slots:
         QTest::addRow("only CRs") << QByteArray("a\rb\rc\r") << QByteArrayList{"a", "b", "c"};
         QTest::addRow("NUL cuts") << bytes("A\0B\r\nC", 6) << QByteArrayList{"A"};
         QTest::addRow("NUL first") << bytes("\0A\r\n", 4) << QByteArrayList{};
-        QTest::addRow("spaces and tab kept") << QByteArray("  a\tb  \r\n") << QByteArrayList{"  a\tb  "};
-        QTest::addRow("UTF-8 BOM kept") << QByteArray("\xef\xbb\xbf" "A\r\nB\r\n")
-                                        << QByteArrayList{"\xef\xbb\xbf" "A", "B"};
-        QTest::addRow("UTF-16 cut at first zero")
-            << bytes("\xff\xfe" "A\0\r\0\n\0", 8) << QByteArrayList{"\xff\xfe" "A"};
-        QTest::addRow("bytes of no encoding") << QByteArray("\xe9t\xe9\r\n\x80\xff\r\n")
-                                              << QByteArrayList{"\xe9t\xe9", "\x80\xff"};
+        QTest::addRow("spaces and tab kept")
+            << QByteArray("  a\tb  \r\n") << QByteArrayList{"  a\tb  "};
+        QTest::addRow("UTF-8 BOM kept") << QByteArray("\xef\xbb\xbf"
+                                                      "A\r\nB\r\n")
+                                        << QByteArrayList{"\xef\xbb\xbf"
+                                                          "A",
+                                               "B"};
+        QTest::addRow("UTF-16 cut at first zero") << bytes("\xff\xfe"
+                                                           "A\0\r\0\n\0",
+            8)
+                                                  << QByteArrayList{"\xff\xfe"
+                                                                    "A"};
+        QTest::addRow("bytes of no encoding")
+            << QByteArray("\xe9t\xe9\r\n\x80\xff\r\n") << QByteArrayList{"\xe9t\xe9", "\x80\xff"};
     }
 
     void load()
@@ -141,8 +148,10 @@ private slots:
         QTest::addRow("A, B") << QByteArrayList{"A", "B"} << QByteArray("A\r\nB\r\n");
         QTest::addRow("empty list") << QByteArrayList{} << QByteArray();
         QTest::addRow("one empty item") << QByteArrayList{""} << QByteArray("\r\n");
-        QTest::addRow("item holding CR LF") << QByteArrayList{"a\r\nb", "c"} << QByteArray("a\r\nb\r\nc\r\n");
-        QTest::addRow("bytes unchanged") << QByteArrayList{" \xff\t\x01 "} << QByteArray(" \xff\t\x01 \r\n");
+        QTest::addRow("item holding CR LF")
+            << QByteArrayList{"a\r\nb", "c"} << QByteArray("a\r\nb\r\nc\r\n");
+        QTest::addRow("bytes unchanged")
+            << QByteArrayList{" \xff\t\x01 "} << QByteArray(" \xff\t\x01 \r\n");
     }
 
     void save()
@@ -166,8 +175,8 @@ private slots:
                                << QByteArrayList{"one", " two ", "", "three\tx", ""};
         QTest::addRow("one empty item") << QByteArrayList{""} << QByteArrayList{""};
         QTest::addRow("duplicates") << QByteArrayList{"a", "a"} << QByteArrayList{"a", "a"};
-        QTest::addRow("line ends inside split") << QByteArrayList{"a\nb", "c\rd"}
-                                                << QByteArrayList{"a", "b", "c", "d"};
+        QTest::addRow("line ends inside split")
+            << QByteArrayList{"a\nb", "c\rd"} << QByteArrayList{"a", "b", "c", "d"};
     }
 
     void roundTrip()
@@ -243,7 +252,9 @@ private slots:
 
         DroppedFileCapabilities dropped;
         if (kind == u"unreadable" && !dropped.ok())
-            QSKIP(QByteArray("root reads any file and the capabilities cannot be dropped: " + dropped.why()).constData());
+            QSKIP(QByteArray(
+                "root reads any file and the capabilities cannot be dropped: " + dropped.why())
+                      .constData());
 
         ItemList list;
         fill(list, {"keep", "me"});

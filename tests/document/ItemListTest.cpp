@@ -26,14 +26,25 @@ QByteArrayList abcd()
 class RecordingObserver : public ItemListObserver
 {
 public:
-    explicit RecordingObserver(const ItemList &list) : m_list(list) {}
+    explicit RecordingObserver(const ItemList &list)
+        : m_list(list)
+    { }
     QStringList calls;
 
-    void beginInsert(int first, int last) override { note(QStringLiteral("beginInsert %1 %2").arg(first).arg(last)); }
+    void beginInsert(int first, int last) override
+    {
+        note(QStringLiteral("beginInsert %1 %2").arg(first).arg(last));
+    }
     void endInsert() override { note(QStringLiteral("endInsert")); }
-    void beginRemove(int first, int last) override { note(QStringLiteral("beginRemove %1 %2").arg(first).arg(last)); }
+    void beginRemove(int first, int last) override
+    {
+        note(QStringLiteral("beginRemove %1 %2").arg(first).arg(last));
+    }
     void endRemove() override { note(QStringLiteral("endRemove")); }
-    void beginMove(int from, int to) override { note(QStringLiteral("beginMove %1 %2").arg(from).arg(to)); }
+    void beginMove(int from, int to) override
+    {
+        note(QStringLiteral("beginMove %1 %2").arg(from).arg(to));
+    }
     void endMove() override { note(QStringLiteral("endMove")); }
     void changed(int index) override { note(QStringLiteral("changed %1").arg(index)); }
     void beginReset() override { note(QStringLiteral("beginReset")); }
@@ -62,34 +73,43 @@ private slots:
         QTest::addColumn<QByteArrayList>("after");
 
         QTest::addRow("add appends, duplicates kept")
-            << QByteArrayList{"A"} << Operation([](ItemList &l) { l.Add("A"); }) << QByteArrayList{"A", "A"};
-        QTest::addRow("add empty item") << QByteArrayList{} << Operation([](ItemList &l) { l.Add(""); })
-                                        << QByteArrayList{""};
+            << QByteArrayList{"A"} << Operation([](ItemList &l) { l.Add("A"); })
+            << QByteArrayList{"A", "A"};
+        QTest::addRow("add empty item")
+            << QByteArrayList{} << Operation([](ItemList &l) { l.Add(""); }) << QByteArrayList{""};
         QTest::addRow("insert at 0") << abcd() << Operation([](ItemList &l) { l.Insert(0, "X"); })
                                      << QByteArrayList{"X", "A", "B", "C", "D"};
-        QTest::addRow("insert at count") << abcd() << Operation([](ItemList &l) { l.Insert(4, "X"); })
-                                         << QByteArrayList{"A", "B", "C", "D", "X"};
+        QTest::addRow("insert at count")
+            << abcd() << Operation([](ItemList &l) { l.Insert(4, "X"); })
+            << QByteArrayList{"A", "B", "C", "D", "X"};
         QTest::addRow("delete middle") << abcd() << Operation([](ItemList &l) { l.Delete(1); })
                                        << QByteArrayList{"A", "C", "D"};
-        QTest::addRow("delete last one") << QByteArrayList{"A"} << Operation([](ItemList &l) { l.Delete(0); })
-                                         << QByteArrayList{};
-        QTest::addRow("move down lands after to") << abcd() << Operation([](ItemList &l) { l.Move(0, 2); })
-                                                  << QByteArrayList{"B", "C", "A", "D"};
-        QTest::addRow("move up lands before to") << abcd() << Operation([](ItemList &l) { l.Move(3, 1); })
-                                                 << QByteArrayList{"A", "D", "B", "C"};
+        QTest::addRow("delete last one")
+            << QByteArrayList{"A"} << Operation([](ItemList &l) { l.Delete(0); })
+            << QByteArrayList{};
+        QTest::addRow("move down lands after to")
+            << abcd() << Operation([](ItemList &l) { l.Move(0, 2); })
+            << QByteArrayList{"B", "C", "A", "D"};
+        QTest::addRow("move up lands before to")
+            << abcd() << Operation([](ItemList &l) { l.Move(3, 1); })
+            << QByteArrayList{"A", "D", "B", "C"};
         QTest::addRow("move to end") << abcd() << Operation([](ItemList &l) { l.Move(0, 3); })
                                      << QByteArrayList{"B", "C", "D", "A"};
-        QTest::addRow("move i to i") << abcd() << Operation([](ItemList &l) { l.Move(2, 2); }) << abcd();
+        QTest::addRow("move i to i")
+            << abcd() << Operation([](ItemList &l) { l.Move(2, 2); }) << abcd();
         QTest::addRow("set") << abcd() << Operation([](ItemList &l) { l.Set(2, "xyz"); })
                              << QByteArrayList{"A", "B", "xyz", "D"};
         QTest::addRow("set to own item") << abcd() << Operation([](ItemList &l) {
             l.Set(0, "long text in the append buffer");
             l.Set(1, l.view(0));
-        }) << QByteArrayList{"long text in the append buffer", "long text in the append buffer", "C", "D"};
-        QTest::addRow("clear") << abcd() << Operation([](ItemList &l) { l.Clear(); }) << QByteArrayList{};
-        QTest::addRow("bytes kept as they are")
-            << QByteArrayList{} << Operation([](ItemList &l) { l.Add(QByteArray("\xff\x00\r\n \t", 6)); })
-            << QByteArrayList{QByteArray("\xff\x00\r\n \t", 6)};
+        })
+                                         << QByteArrayList{"long text in the append buffer",
+                                                "long text in the append buffer", "C", "D"};
+        QTest::addRow("clear") << abcd() << Operation([](ItemList &l) { l.Clear(); })
+                               << QByteArrayList{};
+        QTest::addRow("bytes kept as they are") << QByteArrayList{} << Operation([](ItemList &l) {
+            l.Add(QByteArray("\xff\x00\r\n \t", 6));
+        }) << QByteArrayList{QByteArray("\xff\x00\r\n \t", 6)};
     }
 
     void operations()
@@ -146,19 +166,25 @@ private slots:
         QTest::addColumn<Operation>("operation");
         QTest::addColumn<QStringList>("calls");
 
-        QTest::addRow("add") << Operation([](ItemList &l) { l.Add("E"); })
-                             << QStringList{QStringLiteral("beginInsert 4 4 @4"), QStringLiteral("endInsert @5")};
-        QTest::addRow("insert") << Operation([](ItemList &l) { l.Insert(1, "E"); })
-                                << QStringList{QStringLiteral("beginInsert 1 1 @4"), QStringLiteral("endInsert @5")};
-        QTest::addRow("delete") << Operation([](ItemList &l) { l.Delete(2); })
-                                << QStringList{QStringLiteral("beginRemove 2 2 @4"), QStringLiteral("endRemove @3")};
-        QTest::addRow("move") << Operation([](ItemList &l) { l.Move(3, 1); })
-                              << QStringList{QStringLiteral("beginMove 3 1 @4"), QStringLiteral("endMove @4")};
-        QTest::addRow("move i to i") << Operation([](ItemList &l) { l.Move(1, 1); }) << QStringList{};
+        QTest::addRow("add") << Operation([](ItemList &l) {
+            l.Add("E");
+        }) << QStringList{QStringLiteral("beginInsert 4 4 @4"), QStringLiteral("endInsert @5")};
+        QTest::addRow("insert") << Operation([](ItemList &l) {
+            l.Insert(1, "E");
+        }) << QStringList{QStringLiteral("beginInsert 1 1 @4"), QStringLiteral("endInsert @5")};
+        QTest::addRow("delete") << Operation([](ItemList &l) {
+            l.Delete(2);
+        }) << QStringList{QStringLiteral("beginRemove 2 2 @4"), QStringLiteral("endRemove @3")};
+        QTest::addRow("move") << Operation([](ItemList &l) {
+            l.Move(3, 1);
+        }) << QStringList{QStringLiteral("beginMove 3 1 @4"), QStringLiteral("endMove @4")};
+        QTest::addRow("move i to i")
+            << Operation([](ItemList &l) { l.Move(1, 1); }) << QStringList{};
         QTest::addRow("set") << Operation([](ItemList &l) { l.Set(0, "Z"); })
                              << QStringList{QStringLiteral("changed 0 @4")};
-        QTest::addRow("clear") << Operation([](ItemList &l) { l.Clear(); })
-                               << QStringList{QStringLiteral("beginReset @4"), QStringLiteral("endReset @0")};
+        QTest::addRow("clear") << Operation([](ItemList &l) {
+            l.Clear();
+        }) << QStringList{QStringLiteral("beginReset @4"), QStringLiteral("endReset @0")};
     }
 
     void observer_hearsBeginBeforeAndEndAfterEachChange()
@@ -186,7 +212,8 @@ private slots:
         }
         for (int round = 0; round < 3000; ++round) {
             const int i = (round * 37) % list.Count();
-            const QByteArray s = QByteArray::number(round) + QByteArray(round % 300, char('a' + round % 26));
+            const QByteArray s
+                = QByteArray::number(round) + QByteArray(round % 300, char('a' + round % 26));
             list.Set(i, s);
             expected[i] = s;
             if (round % 7 == 0) {

@@ -91,13 +91,14 @@ private:
 
 void TestDndProgram::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+    if (qEnvironmentVariableIsEmpty("DISPLAY")
+        || QGuiApplication::platformName() != QStringLiteral("xcb"))
         QSKIP("needs an X11 display (run under tests/support/with-xvfb.sh)");
     QVERIFY(m_work.isValid());
     for (const char *dir : {"home", "config", "data", "runtime"})
         QVERIFY(QDir().mkpath(m_work.filePath(QString::fromLatin1(dir))));
     QFile::setPermissions(m_work.filePath(QStringLiteral("runtime")),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("HOME", m_work.filePath(QStringLiteral("home")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", m_work.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_work.filePath(QStringLiteral("data")).toLocal8Bit());
@@ -178,20 +179,27 @@ bool TestDndProgram::waitForTitle(const QString &title)
     return QTest::qWaitFor(
         [&] {
             QProcess search;
-            search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--name"),
-                                                     u'^' + QRegularExpression::escape(title) + u'$'});
+            search.start(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--name"),
+                    u'^' + QRegularExpression::escape(title) + u'$'});
             if (!search.waitForFinished(5000))
                 return false;
-            const QString id = QString::fromLatin1(search.readAllStandardOutput()).split(u'\n').value(0).trimmed();
+            const QString id = QString::fromLatin1(search.readAllStandardOutput())
+                                   .split(u'\n')
+                                   .value(0)
+                                   .trimmed();
             if (id.isEmpty())
                 return false;
             QProcess geometry;
-            geometry.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            geometry.start(QStringLiteral("xdotool"),
+                {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
             if (!geometry.waitForFinished(5000))
                 return false;
             const QString out = QString::fromLatin1(geometry.readAllStandardOutput());
-            const QRegularExpressionMatch x = QRegularExpression(QStringLiteral("X=(\\d+)")).match(out);
-            const QRegularExpressionMatch y = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(out);
+            const QRegularExpressionMatch x
+                = QRegularExpression(QStringLiteral("X=(\\d+)")).match(out);
+            const QRegularExpressionMatch y
+                = QRegularExpression(QStringLiteral("Y=(\\d+)")).match(out);
             if (!x.hasMatch() || !y.hasMatch())
                 return false;
             m_windowId = id;
@@ -221,11 +229,12 @@ bool TestDndProgram::startPeer(const QByteArray &dragBytes)
     m_peer = std::make_unique<QProcess>();
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_peer.get(), &QProcess::readyReadStandardOutput, this,
-            [this] { m_peerOut += m_peer->readAllStandardOutput(); });
+        [this] { m_peerOut += m_peer->readAllStandardOutput(); });
     m_peer->start(m_peerProgram,
-                  {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"), QStringLiteral("--geometry"),
-                   QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()), QStringLiteral("--drag-hex"),
-                   QString::fromLatin1(dragBytes.toHex())});
+        {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"),
+            QStringLiteral("--geometry"),
+            QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()),
+            QStringLiteral("--drag-hex"), QString::fromLatin1(dragBytes.toHex())});
     if (!m_peer->waitForStarted(10000))
         return false;
     return QTest::qWaitFor([this] { return m_peerOut.contains("READY\n"); }, 15000);
@@ -246,7 +255,9 @@ QPoint TestDndProgram::belowItems() const
 QByteArray TestDndProgram::waitForPeerLine(const QByteArray &prefix)
 {
     const QByteArray afterNewline = QByteArray("\n").append(prefix);
-    if (!QTest::qWaitFor([&] { return m_peerOut.contains(afterNewline) || m_peerOut.startsWith(prefix); }, 10000))
+    if (!QTest::qWaitFor(
+            [&] { return m_peerOut.contains(afterNewline) || m_peerOut.startsWith(prefix); },
+            10000))
         return {};
     const qsizetype start = m_peerOut.indexOf(prefix);
     const qsizetype end = m_peerOut.indexOf('\n', start);
@@ -255,10 +266,12 @@ QByteArray TestDndProgram::waitForPeerLine(const QByteArray &prefix)
 
 bool TestDndProgram::waitForExit(int timeoutMs)
 {
-    const bool ended = QTest::qWaitFor([this] { return m_tavrolin->state() == QProcess::NotRunning; }, timeoutMs);
+    const bool ended = QTest::qWaitFor(
+        [this] { return m_tavrolin->state() == QProcess::NotRunning; }, timeoutMs);
     if (!ended)
         return false;
-    const bool clean = m_tavrolin->exitStatus() == QProcess::NormalExit && m_tavrolin->exitCode() == 0;
+    const bool clean
+        = m_tavrolin->exitStatus() == QProcess::NormalExit && m_tavrolin->exitCode() == 0;
     m_tavrolin.reset();
     return clean;
 }
@@ -315,7 +328,8 @@ void TestDndProgram::dropFromPeer_editMode_insertsAtPointer()
     QVERIFY(startProgram("A\r\nB\r\n"));
     QVERIFY(key(QStringLiteral("ctrl+e")));
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
-    QVERIFY(sh(tavrolin::test::xdoDragScript(peerDragArea, onRow >= 0 ? rowCenter(onRow) : belowItems())));
+    QVERIFY(sh(
+        tavrolin::test::xdoDragScript(peerDragArea, onRow >= 0 ? rowCenter(onRow) : belowItems())));
     QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QVERIFY(saveAndExit());
     QCOMPARE(readFile(m_list), saved);
@@ -372,15 +386,18 @@ void TestDndProgram::copyKey_clipboardReadsExactBytes()
     QFETCH(QByteArray, expected);
     QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\n")));
     const QPoint at = rowCenter(1);
-    QVERIFY(sh(QStringLiteral("xdotool mousemove %1 %2 && sleep 0.2 && xdotool click 1 && sleep 0.3")
-                   .arg(at.x())
-                   .arg(at.y())));
+    QVERIFY(
+        sh(QStringLiteral("xdotool mousemove %1 %2 && sleep 0.2 && xdotool click 1 && sleep 0.3")
+                .arg(at.x())
+                .arg(at.y())));
     QVERIFY(key(QStringLiteral("ctrl+c")));
     QProcess xclip;
-    QStringList args{QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    QStringList args{
+        QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
     if (!target.isEmpty())
         args << QStringLiteral("-t") << target;
-    xclip.start(QStringLiteral("timeout"), QStringList{QStringLiteral("10"), QStringLiteral("xclip")} + args);
+    xclip.start(QStringLiteral("timeout"),
+        QStringList{QStringLiteral("10"), QStringLiteral("xclip")} + args);
     QVERIFY(xclip.waitForFinished(15000));
     QCOMPARE(xclip.exitCode(), 0);
     QCOMPARE(xclip.readAllStandardOutput(), expected);

@@ -19,11 +19,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("validUtf8");
         QTest::addRow("ASCII") << QByteArray("/home/a/list.tvl") << true;
-        QTest::addRow("UTF-8") << QByteArray("/tmp/caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.tvl") << true;
+        QTest::addRow("UTF-8") << QByteArray("/tmp/caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.tvl")
+                               << true;
         QTest::addRow("Latin-1 byte") << QByteArray("/tmp/caf\xe9.tvl") << false;
         QTest::addRow("0xFF and 0x80") << QByteArray("\xff\x80") << false;
         QTest::addRow("truncated sequence at the end") << QByteArray("a\xe2\x82") << false;
-        QTest::addRow("overlong slash") << QByteArray("a\xc0\xaf" "b") << false;
+        QTest::addRow("overlong slash") << QByteArray("a\xc0\xaf"
+                                                      "b")
+                                        << false;
         QTest::addRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << false;
         QTest::addRow("above U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << false;
         QTest::addRow("mixed") << QByteArray("\xc3\xa9\xe9\xc3\xa9\xff") << false;

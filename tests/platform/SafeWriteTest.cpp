@@ -1,6 +1,6 @@
+#include "platform/SafeWrite.h"
 #include "document/ItemList.h"
 #include "platform/Errors.h"
-#include "platform/SafeWrite.h"
 
 #include "DroppedFileCapabilities.h"
 #include "FileBytes.h"
@@ -41,15 +41,15 @@ QByteArray attribute(const QString &path, const char *name)
 // Writes zeros into `path` until the file system is full.
 bool fillUp(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     const QByteArray block(4096, '\0');
     bool full = false;
     for (int i = 0; i < 100000 && !full; ++i)
         full = ::write(fd, block.constData(), size_t(block.size())) < 0 && errno == ENOSPC;
-    while (full && ::write(fd, "", 1) == 1) {
-    }
+    while (full && ::write(fd, "", 1) == 1) { }
     ::close(fd);
     return full;
 }
@@ -80,9 +80,12 @@ private slots:
         QTemporaryDir dir;
         const QString p = dir.filePath(s("f.tvl"));
         QVERIFY(writeBytes(p, QByteArray("old")));
-        const QByteArrayList pieces{QByteArray("first "), QByteArray(70000, 'm'), QByteArray(" last")};
+        const QByteArrayList pieces{
+            QByteArray("first "), QByteArray(70000, 'm'), QByteArray(" last")};
         qsizetype next = 0;
-        safeWriteFile(p, [&]() -> QByteArrayView { return next < pieces.size() ? pieces[next++] : QByteArrayView(); });
+        safeWriteFile(p, [&]() -> QByteArrayView {
+            return next < pieces.size() ? pieces[next++] : QByteArrayView();
+        });
         QCOMPARE(readBytes(p), pieces.join());
 
         next = 0;
@@ -204,7 +207,9 @@ private slots:
         const mode_t old = ::umask(022);
         safeWriteFile(p, "x");
         ::umask(old);
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0644));
     }
@@ -216,7 +221,9 @@ private slots:
         QVERIFY(writeBytes(p, "old"));
         QCOMPARE(::chmod(QFile::encodeName(p).constData(), 0640), 0);
         safeWriteFile(p, "new");
-        struct stat st {};
+        struct stat st
+        {
+        };
         QCOMPARE(::stat(QFile::encodeName(p).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0640));
         QCOMPARE(readBytes(p), QByteArray("new"));
@@ -468,7 +475,8 @@ private slots:
             list.SaveToFile(p);
         else
             safeWriteFile(p, text);
-        QCOMPARE(readBytes(p).size(), throughItemList ? qsizetype(size / 100 * 100) : qsizetype(size));
+        QCOMPARE(
+            readBytes(p).size(), throughItemList ? qsizetype(size / 100 * 100) : qsizetype(size));
         if (hardLinked)
             QCOMPARE(readBytes(link), readBytes(p));
     }

@@ -51,11 +51,9 @@ bool fillUp(const QString &path)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray block(4096, 'f');
-    while (f.write(block) == block.size() && f.flush()) {
-    }
+    while (f.write(block) == block.size() && f.flush()) { }
     QByteArray one(1, 'f');
-    while (f.write(one) == 1 && f.flush()) {
-    }
+    while (f.write(one) == 1 && f.flush()) { }
     return true;
 }
 
@@ -88,8 +86,9 @@ class FaultMatrixTest : public QObject
     static QString helper() { return QStringLiteral(TAVROLIN_SAVE_HELPER); }
 
     // Runs the save helper: loads `source`, saves it over `target`.
-    static Outcome saveThroughHelper(const QStringList &prefix, const QString &target, const QString &source,
-                                     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+    static Outcome saveThroughHelper(const QStringList &prefix, const QString &target,
+        const QString &source,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
     {
         QProcess p;
         p.setProcessEnvironment(env);
@@ -125,7 +124,7 @@ class FaultMatrixTest : public QObject
         QVERIFY2(!out.errorClass.isEmpty(), "the save reported success");
         if (expectedClass == u"either")
             QVERIFY2(out.errorClass == u"EWriteError" || out.errorClass == u"EFCreateError",
-                     qPrintable(out.errorClass + s(": ") + out.message));
+                qPrintable(out.errorClass + s(": ") + out.message));
         else
             QCOMPARE(out.errorClass, expectedClass);
         if (out.errorClass == u"EWriteError")
@@ -151,12 +150,14 @@ private slots:
         QTest::addRow("disk full, 1 KiB save") << s("disk full") << 1024 << s("EWriteError");
         QTest::addRow("disk full, 15 KiB save") << s("disk full") << 15 * 1024 << s("EWriteError");
         QTest::addRow("disk full, 17 KiB save") << s("disk full") << 17 * 1024 << s("EWriteError");
-        QTest::addRow("disk full, 200 KiB save") << s("disk full") << 200 * 1024 << s("EWriteError");
+        QTest::addRow("disk full, 200 KiB save")
+            << s("disk full") << 200 * 1024 << s("EWriteError");
         QTest::addRow("no inode left") << s("no inode") << 4 * 1024 << s("EFCreateError");
         QTest::addRow("immutable file (chattr +i)")
             << s("immutable file") << 1024 << s("EFCreateError");
         QTest::addRow("read-only bind mount") << s("read-only mount") << 1024 << s("EFCreateError");
-        QTest::addRow("folder deleted after opening") << s("missing folder") << 1024 << s("EFCreateError");
+        QTest::addRow("folder deleted after opening")
+            << s("missing folder") << 1024 << s("EFCreateError");
     }
 
     void savingFails_keepsOldFileAndModified()
@@ -171,7 +172,8 @@ private slots:
 
         std::optional<MountGuard> mount;
         if (fault == u"disk full" || fault == u"no inode") {
-            mount.emplace(MountGuard::tmpfs(folder, fault == u"disk full" ? "256k" : "256k,nr_inodes=16"));
+            mount.emplace(
+                MountGuard::tmpfs(folder, fault == u"disk full" ? "256k" : "256k,nr_inodes=16"));
             if (!mount->ok())
                 QSKIP(mount->why().constData());
         }
@@ -399,10 +401,12 @@ private slots:
         env.insert(s("TAVROLIN_FAULT"), call);
         env.insert(s("TAVROLIN_FAULT_DIR"), dir.path());
         env.insert(s("TAVROLIN_FAULT_LOG"), log);
-        env.insert(s("ASAN_OPTIONS"), env.value(s("ASAN_OPTIONS")) + s(":verify_asan_link_order=0"));
+        env.insert(
+            s("ASAN_OPTIONS"), env.value(s("ASAN_OPTIONS")) + s(":verify_asan_link_order=0"));
         const Outcome out = saveThroughHelper({}, file, source, env);
         ++m_rowsRun;
-        QVERIFY2(readBytes(log).startsWith(call.section(u'-', 0, 0).toUtf8()), "the fault was never injected");
+        QVERIFY2(readBytes(log).startsWith(call.section(u'-', 0, 0).toUtf8()),
+            "the fault was never injected");
         checkFailed(out, expected, file);
         QCOMPARE(readBytes(file), oldKept ? old : fresh);
         QCOMPARE(entriesOf(dir.path()), QStringList{s("list.tvl")});
@@ -420,11 +424,11 @@ private slots:
     void killedWhileSaving_leavesOldOrNew()
     {
         const int runs = qEnvironmentVariableIntValue("TAVROLIN_KILL_RUNS") > 0
-                             ? qEnvironmentVariableIntValue("TAVROLIN_KILL_RUNS")
-                             : 200;
+            ? qEnvironmentVariableIntValue("TAVROLIN_KILL_RUNS")
+            : 200;
         const quint32 seed = qEnvironmentVariableIsSet("TAVROLIN_KILL_SEED")
-                                 ? quint32(qEnvironmentVariableIntValue("TAVROLIN_KILL_SEED"))
-                                 : QRandomGenerator::global()->generate();
+            ? quint32(qEnvironmentVariableIntValue("TAVROLIN_KILL_SEED"))
+            : QRandomGenerator::global()->generate();
         qInfo("killing the save %d times, seed %u (TAVROLIN_KILL_SEED to repeat)", runs, seed);
         QRandomGenerator random(seed);
 
@@ -470,17 +474,20 @@ private slots:
             else if (now == b)
                 ++sawB;
             else
-                QFAIL(qPrintable(QStringLiteral("run %1: the file is neither version (%2 bytes)").arg(run).arg(now.size())));
+                QFAIL(qPrintable(QStringLiteral("run %1: the file is neither version (%2 bytes)")
+                                     .arg(run)
+                                     .arg(now.size())));
             for (const QString &entry : entriesOf(dir.path())) {
                 if (entry == u"list.tvl")
                     continue;
-                QVERIFY2(tempName.match(entry).hasMatch(), qPrintable(s("unexpected file ") + entry));
+                QVERIFY2(
+                    tempName.match(entry).hasMatch(), qPrintable(s("unexpected file ") + entry));
                 QVERIFY(QFile::remove(dir.filePath(entry)));
                 ++leftovers;
             }
         }
-        qInfo("old version %d times, new version %d times, %d temporary files left by the kills", sawA, sawB,
-              leftovers);
+        qInfo("old version %d times, new version %d times, %d temporary files left by the kills",
+            sawA, sawB, leftovers);
         m_rowsRun += 1;
         m_faultsSurvived += runs;
     }

@@ -52,7 +52,7 @@ class HostileInputTest : public QObject
     // Starts the program's start-up with `arguments`, its settings and data
     // below `home`.
     static Run start(const QStringList &prefix, const QStringList &arguments, const QString &home,
-                     const QProcessEnvironment &extra = {}, bool appendDriver = true)
+        const QProcessEnvironment &extra = {}, bool appendDriver = true)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(extra);
@@ -75,7 +75,8 @@ class HostileInputTest : public QObject
         }
         run.crashed = p.exitStatus() != QProcess::NormalExit;
         run.exitCode = p.exitCode();
-        run.output = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
+        run.output = QString::fromUtf8(p.readAllStandardOutput())
+            + QString::fromUtf8(p.readAllStandardError());
         for (const QString &line : run.output.split(u'\n')) {
             const qsizetype colon = line.indexOf(s(": "));
             if (colon < 0)
@@ -104,25 +105,32 @@ private slots:
     void hostileDocument_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("viaLastFile"); // named by the stored last file, not the command line
+        QTest::addColumn<bool>(
+            "viaLastFile"); // named by the stored last file, not the command line
         QTest::addColumn<int>("count");
         QTest::addColumn<qsizetype>("firstSize");
         QTest::addColumn<QByteArray>("firstBytes");
 
         QTest::addRow("empty file") << s("empty") << false << 0 << qsizetype(0) << QByteArray();
-        QTest::addRow("only line ends") << s("lineEnds") << false << 4 << qsizetype(0) << QByteArray();
+        QTest::addRow("only line ends")
+            << s("lineEnds") << false << 4 << qsizetype(0) << QByteArray();
         QTest::addRow("NUL first") << s("nulFirst") << false << 0 << qsizetype(0) << QByteArray();
-        QTest::addRow("invalid UTF-8") << s("badUtf8") << false << 2 << qsizetype(5)
-                                       << QByteArray("\xff\xfe\xc3(\xed", 5);
-        QTest::addRow("10 MB single line") << s("longLine") << false << 1 << qsizetype(10 * 1000 * 1000)
-                                           << QByteArray(32, 'x');
-        QTest::addRow("1 million items") << s("million") << false << 1000000 << qsizetype(1) << QByteArray("0");
+        QTest::addRow("invalid UTF-8")
+            << s("badUtf8") << false << 2 << qsizetype(5) << QByteArray("\xff\xfe\xc3(\xed", 5);
+        QTest::addRow("10 MB single line")
+            << s("longLine") << false << 1 << qsizetype(10 * 1000 * 1000) << QByteArray(32, 'x');
+        QTest::addRow("1 million items")
+            << s("million") << false << 1000000 << qsizetype(1) << QByteArray("0");
         QTest::addRow("FIFO") << s("fifo") << false << -1 << qsizetype(0) << QByteArray();
-        QTest::addRow("FIFO as the last file") << s("fifo") << true << -1 << qsizetype(0) << QByteArray();
+        QTest::addRow("FIFO as the last file")
+            << s("fifo") << true << -1 << qsizetype(0) << QByteArray();
         QTest::addRow("/dev/zero") << s("devzero") << false << -1 << qsizetype(0) << QByteArray();
-        QTest::addRow("/dev/zero as the last file") << s("devzero") << true << -1 << qsizetype(0) << QByteArray();
-        QTest::addRow("a folder as the last file") << s("folder") << true << -1 << qsizetype(0) << QByteArray();
-        QTest::addRow("no read permission") << s("unreadable") << false << -1 << qsizetype(0) << QByteArray();
+        QTest::addRow("/dev/zero as the last file")
+            << s("devzero") << true << -1 << qsizetype(0) << QByteArray();
+        QTest::addRow("a folder as the last file")
+            << s("folder") << true << -1 << qsizetype(0) << QByteArray();
+        QTest::addRow("no read permission")
+            << s("unreadable") << false << -1 << qsizetype(0) << QByteArray();
     }
 
     void hostileDocument()
@@ -165,8 +173,10 @@ private slots:
             if (::geteuid() == 0) {
                 const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
                 if (setpriv.isEmpty())
-                    QSKIP("root reads any file, and setpriv (util-linux) is not there to drop that right");
-                prefix << setpriv << s("--bounding-set=-dac_override,-dac_read_search") << s("--inh-caps=-all");
+                    QSKIP("root reads any file, and setpriv (util-linux) is not there to drop that "
+                          "right");
+                prefix << setpriv << s("--bounding-set=-dac_override,-dac_read_search")
+                       << s("--inh-caps=-all");
             }
         }
 
@@ -175,10 +185,10 @@ private slots:
             QVERIFY(QDir().mkpath(home.filePath(s("config/Morvane"))));
             QByteArray escaped = QFile::encodeName(file);
             QVERIFY(writeBytes(home.filePath(s("config/Morvane/Tavrolin.reg")),
-                               "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n"
-                               "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=\"\"\n"
-                               "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\""
-                                   + escaped + "\"\n\n"));
+                "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n"
+                "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=\"\"\n"
+                "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\""
+                    + escaped + "\"\n\n"));
         } else {
             arguments << file;
         }
@@ -312,7 +322,8 @@ private slots:
         if (create) {
             QCOMPARE(run.state.value(s("mode")), s("use"));
             QCOMPARE(run.state.value(s("count")), s("2"));
-            QCOMPARE(run.state.value(s("title")), oneLine(s("Tavrolin - ") + QFileInfo(file).fileName()));
+            QCOMPARE(run.state.value(s("title")),
+                oneLine(s("Tavrolin - ") + QFileInfo(file).fileName()));
         } else {
             QCOMPARE(run.state.value(s("mode")), s("edit"));
             QCOMPARE(run.state.value(s("file")), s("(untitled)"));
@@ -331,9 +342,10 @@ private slots:
         QCOMPARE(::write(fd, "one\r\ntwo\r\n", 10), ssize_t(10));
         ::close(fd);
 
-        const Run run = start({s("/bin/sh"), s("-c"), s("exec \"$0\" \"$(printf '%s/caf\\351 \\377.tvl' \"$1\")\""),
-                              s(TAVROLIN_PROGRAM_DRIVER), work.path()},
-                              {}, home.path(), {}, false);
+        const Run run = start(
+            {s("/bin/sh"), s("-c"), s("exec \"$0\" \"$(printf '%s/caf\\351 \\377.tvl' \"$1\")\""),
+                s(TAVROLIN_PROGRAM_DRIVER), work.path()},
+            {}, home.path(), {}, false);
         checkEndedNormally(run);
         QCOMPARE(run.errors, QStringList());
         QCOMPARE(run.state.value(s("mode")), s("use"));
@@ -350,26 +362,30 @@ private slots:
         QVERIFY(QDir().mkpath(apps));
         const QString entry = apps + s("/tavrolin.desktop");
         QVERIFY(writeBytes(entry, "[Desktop Entry]\nExec=/gone/tavrolin %f\n"));
-        QVERIFY(QFile::setPermissions(entry, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        QVERIFY(QFile::setPermissions(apps, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(
+            QFile::setPermissions(entry, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::setPermissions(apps,
+            QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::ExeOther));
         const QString file = path(s("registration.tvl"));
         QVERIFY(writeBytes(file, "one\r\ntwo\r\n"));
         QStringList prefix;
         if (::geteuid() == 0) {
             const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
             if (setpriv.isEmpty())
-                QSKIP("root writes any folder, and setpriv (util-linux) is not there to drop that right");
-            prefix << setpriv << s("--bounding-set=-dac_override,-dac_read_search") << s("--inh-caps=-all");
+                QSKIP("root writes any folder, and setpriv (util-linux) is not there to drop that "
+                      "right");
+            prefix << setpriv << s("--bounding-set=-dac_override,-dac_read_search")
+                   << s("--inh-caps=-all");
         }
 
         const Run run = start(prefix, {file}, home.path());
         QFile::setPermissions(apps, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         checkEndedNormally(run);
         QCOMPARE(run.errors,
-                 QStringList{s("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
-                               "written. Lists still open and save as usual.")
-                                 .arg(entry)});
+            QStringList{s("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
+                          "written. Lists still open and save as usual.")
+                            .arg(entry)});
         QCOMPARE(run.state.value(s("mode")), s("use"));
         QCOMPARE(run.state.value(s("count")), s("2"));
         QCOMPARE(run.state.value(s("file")), oneLine(file));

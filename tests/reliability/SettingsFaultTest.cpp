@@ -99,7 +99,8 @@ private slots:
         QVERIFY(writeBytes(a, "A\r\n"));
         QVERIFY(writeBytes(b, "B\r\n"));
         for (int round = 0; round < 5; ++round) {
-            QVERIFY(writeBytes(settingsFile(), Head + "\"Other\"=\"kept\"\n\"LastFileKeep\"=dword:00000001\n"));
+            QVERIFY(writeBytes(
+                settingsFile(), Head + "\"Other\"=\"kept\"\n\"LastFileKeep\"=dword:00000001\n"));
             // Both copies reach their shutdown while the lock is held, so
             // that they write at the same moment when it is let go.
             QProcess holder;
@@ -120,13 +121,14 @@ private slots:
             const RegKeyData key = storedKey();
             const RegValue *last = key.find("LastFile");
             QVERIFY(last);
-            QVERIFY2(last->data == QFile::encodeName(a) + '\0' || last->data == QFile::encodeName(b) + '\0',
-                     last->data.constData());
+            QVERIFY2(last->data == QFile::encodeName(a) + '\0'
+                    || last->data == QFile::encodeName(b) + '\0',
+                last->data.constData());
             QVERIFY(key.find("Other"));
             QVERIFY(key.find("PosKeep"));
             QVERIFY(key.find("FontKeep"));
             QCOMPARE(entriesOf(m_home->filePath(s("config/Morvane"))),
-                     (QStringList{s("Tavrolin.reg"), s("Tavrolin.reg.lock")}));
+                (QStringList{s("Tavrolin.reg"), s("Tavrolin.reg.lock")}));
         }
     }
 
@@ -155,11 +157,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addRow("garbage") << QByteArray("this is not a settings file\n[[[\n");
-        QTest::addRow("truncated") << QByteArray(Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dw");
-        QTest::addRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\xff\xfe\x00\x01", 14);
-        QTest::addRow("bad number") << QByteArray(Head + "\"PosKeep\"=dword:1\n\"WinTop\"=dword:1234567890\n");
-        QTest::addRow("unterminated string") << QByteArray(Head + "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/x\n");
-        QTest::addRow("stored a file to open, then cut") << QByteArray(Head + "\"LastFileKeep\"=dword:00000001\n\"LastF");
+        QTest::addRow("truncated")
+            << QByteArray(Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dw");
+        QTest::addRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0\xff\xfe\x00\x01",
+            14);
+        QTest::addRow("bad number")
+            << QByteArray(Head + "\"PosKeep\"=dword:1\n\"WinTop\"=dword:1234567890\n");
+        QTest::addRow("unterminated string")
+            << QByteArray(Head + "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/x\n");
+        QTest::addRow("stored a file to open, then cut")
+            << QByteArray(Head + "\"LastFileKeep\"=dword:00000001\n\"LastF");
     }
 
     void corruptSettings_startsWithDefaultsKeepsFileAside()

@@ -1,5 +1,5 @@
-#include "platform/Errors.h"
 #include "settings/DesktopRegistration.h"
+#include "platform/Errors.h"
 
 #include "Resources.h"
 
@@ -46,7 +46,10 @@ private slots:
     void newMenuEntry_fileThatCannotBeWritten_raises();
 
 private:
-    QString data(const QString &rel) const { return m_dir->path() + QStringLiteral("/data/") + rel; }
+    QString data(const QString &rel) const
+    {
+        return m_dir->path() + QStringLiteral("/data/") + rel;
+    }
     void writeUserDirs(const QByteArray &line);
     void validateEntry(const QString &file);
 
@@ -153,11 +156,13 @@ void DesktopRegistrationTest::register_writesTypeEntryAndIcon()
     const QByteArray entry = readAll(data(QStringLiteral("applications/tavrolin.desktop")));
     QCOMPARE(entry, desktopEntryContents(QCoreApplication::applicationFilePath()));
     QVERIFY(entry.startsWith("[Desktop Entry]\n"));
-    for (const char *line : {"Type=Application\n", "Name=Tavrolin\n", "Icon=tavrolin\n", "Terminal=false\n",
-                             "Categories=Utility;\n", "MimeType=application/x-tavrolin;\n"})
+    for (const char *line : {"Type=Application\n", "Name=Tavrolin\n", "Icon=tavrolin\n",
+             "Terminal=false\n", "Categories=Utility;\n", "MimeType=application/x-tavrolin;\n"})
         QVERIFY2(entry.contains(line), line);
-    QCOMPARE(parseExec(execLineOf(entry)), QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("%f")}));
-    QVERIFY(entry.contains(QByteArray("\nTryExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n")));
+    QCOMPARE(parseExec(execLineOf(entry)),
+        QStringList({QCoreApplication::applicationFilePath(), QStringLiteral("%f")}));
+    QVERIFY(entry.contains(
+        QByteArray("\nTryExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n")));
 
     const QByteArray mime = mimePackageContents();
     QVERIFY(mime.contains("<mime-type type=\"application/x-tavrolin\">"));
@@ -168,7 +173,8 @@ void DesktopRegistrationTest::register_writesTypeEntryAndIcon()
     ensureResources();
     QFile icon(QStringLiteral(":/icons/tavrolin.png"));
     QVERIFY(icon.open(QIODevice::ReadOnly));
-    QCOMPARE(readAll(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))), icon.readAll());
+    QCOMPARE(
+        readAll(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))), icon.readAll());
 
     validateEntry(data(QStringLiteral("applications/tavrolin.desktop")));
 }
@@ -181,7 +187,8 @@ void DesktopRegistrationTest::register_refreshesCachesOnlyWhenSomethingChanged()
     for (const char *tool : {"update-mime-database", "update-desktop-database"}) {
         const QString path = bin + u'/' + QLatin1StringView(tool);
         writeFile(path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n");
-        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
     qputenv("PATH", QFile::encodeName(bin));
 
@@ -194,29 +201,30 @@ void DesktopRegistrationTest::register_refreshesCachesOnlyWhenSomethingChanged()
     };
 
     RegisterFileType();
-    const QByteArray mimeCall = "update-mime-database " + QFile::encodeName(data(QStringLiteral("mime"))) + '\n';
-    const QByteArray appsCall =
-        "update-desktop-database " + QFile::encodeName(data(QStringLiteral("applications"))) + '\n';
+    const QByteArray mimeCall
+        = "update-mime-database " + QFile::encodeName(data(QStringLiteral("mime"))) + '\n';
+    const QByteArray appsCall = "update-desktop-database "
+        + QFile::encodeName(data(QStringLiteral("applications"))) + '\n';
     QByteArray calls = waitForLines(2);
-    QVERIFY2(calls.contains(mimeCall),
-             calls.constData());
-    QVERIFY2(calls.contains(appsCall),
-             calls.constData());
+    QVERIFY2(calls.contains(mimeCall), calls.constData());
+    QVERIFY2(calls.contains(appsCall), calls.constData());
 
-    const QDateTime written = QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified();
+    const QDateTime written
+        = QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified();
     RegisterFileType(); // nothing changed: nothing written, no tool run
-    QCOMPARE(QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified(), written);
+    QCOMPARE(
+        QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified(), written);
 
-    writeFile(data(QStringLiteral("applications/tavrolin.desktop")), "[Desktop Entry]\nExec=/elsewhere %f\n");
+    writeFile(data(QStringLiteral("applications/tavrolin.desktop")),
+        "[Desktop Entry]\nExec=/elsewhere %f\n");
     RegisterFileType(); // only the entry changed
     calls = waitForLines(3);
     QTest::qWait(300); // room for a stray call to show up
     calls = readAll(log);
     QCOMPARE(calls.count('\n'), 3);
-    QVERIFY2(calls.endsWith(appsCall),
-             calls.constData());
+    QVERIFY2(calls.endsWith(appsCall), calls.constData());
     QCOMPARE(readAll(data(QStringLiteral("applications/tavrolin.desktop"))),
-             desktopEntryContents(QCoreApplication::applicationFilePath()));
+        desktopEntryContents(QCoreApplication::applicationFilePath()));
 }
 
 void DesktopRegistrationTest::register_withRealTools_makesTheTypeKnown()
@@ -234,7 +242,8 @@ void DesktopRegistrationTest::register_withRealTools_makesTheTypeKnown()
     QVERIFY(readAll(data(QStringLiteral("mime/globs2"))).contains("application/x-tavrolin:*.tvl"));
     // Let the detached tools finish before the folder goes away.
     t.restart();
-    while (!QFile::exists(data(QStringLiteral("applications/mimeinfo.cache"))) && t.elapsed() < 20000)
+    while (
+        !QFile::exists(data(QStringLiteral("applications/mimeinfo.cache"))) && t.elapsed() < 20000)
         QTest::qWait(50);
     QTest::qWait(200);
 }
@@ -255,9 +264,9 @@ void DesktopRegistrationTest::register_fileThatCannotBeWritten_raisesAndStops()
         QFAIL("no error raised");
     } catch (const ERegistryException &e) {
         QCOMPARE(e.message(),
-                 QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
-                                "written. Lists still open and save as usual")
-                     .arg(data(QStringLiteral("applications/tavrolin.desktop"))));
+            QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
+                           "written. Lists still open and save as usual")
+                .arg(data(QStringLiteral("applications/tavrolin.desktop"))));
     }
     QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
     QVERIFY(!QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
@@ -350,20 +359,21 @@ void DesktopRegistrationTest::register_programPathNotUtf8_noEntryAndAPlainError(
 
 void DesktopRegistrationTest::validateEntry(const QString &file)
 {
-    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"),
-                                                             QString::fromLocal8Bit(m_path).split(u':'));
+    const QString validator = QStandardPaths::findExecutable(
+        QStringLiteral("desktop-file-validate"), QString::fromLocal8Bit(m_path).split(u':'));
     if (validator.isEmpty())
         return;
     QProcess validate;
     validate.start(validator, {file});
     QVERIFY(validate.waitForFinished(30000));
-    QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(), validate.readAll().constData());
+    QVERIFY2(
+        validate.exitCode() == 0 && validate.readAll().isEmpty(), validate.readAll().constData());
 }
 
 void DesktopRegistrationTest::writeUserDirs(const QByteArray &line)
 {
     writeFile(m_dir->path() + QStringLiteral("/config/user-dirs.dirs"),
-              "# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + line + "\n");
+        "# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + line + "\n");
 }
 
 void DesktopRegistrationTest::newMenuEntry_withoutTemplatesFolder_isAbsent_data()
@@ -383,7 +393,8 @@ void DesktopRegistrationTest::newMenuEntry_withoutTemplatesFolder_isAbsent()
     QVERIFY(!HasNewMenuEntry());
     SetNewMenuEntry(true);
     QVERIFY(!HasNewMenuEntry());
-    QCOMPARE(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(m_home).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 }
 
 void DesktopRegistrationTest::newMenuEntry_addAndRemove()
@@ -402,7 +413,8 @@ void DesktopRegistrationTest::newMenuEntry_addAndRemove()
     SetNewMenuEntry(true);
     SetNewMenuEntry(true);
     QVERIFY(HasNewMenuEntry());
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({QFileInfo(entry).fileName()}));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+        QStringList({QFileInfo(entry).fileName()}));
     QCOMPARE(QFileInfo(entry).size(), 0);
 
     SetNewMenuEntry(false);

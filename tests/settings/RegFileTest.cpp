@@ -43,19 +43,19 @@ void RegFileTest::serialize_writesEachKindInItsSyntax()
         {"", REG_SZ, QByteArray("d\0", 2)},
         {"Odd\"Name\\", REG_SZ, QByteArray("line\nbreak\0", 11)},
     };
-    const QByteArray expected = QByteArrayLiteral(
-        "REGEDIT4\n\n"
-        "[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n"
-        "\"PosKeep\"=dword:00000001\n"
-        "\"FontColor\"=dword:80000008\n"
-        "\"LastFile\"=\"C:\\\\a \\\"b\\\"\"\n"
-        "\"Empty\"=\"\"\n"
-        "\"Path\"=hex(2):24,48,4f,4d,45,00\n"
-        "\"Blob\"=hex:01,ff\n"
-        "\"Multi\"=hex(7):61,00,00\n"
-        "@=\"d\"\n"
-        "\"Odd\\\"Name\\\\\"=hex(1):6c,69,6e,65,0a,62,72,65,61,6b,00\n"
-        "\n");
+    const QByteArray expected
+        = QByteArrayLiteral("REGEDIT4\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n"
+                            "\"PosKeep\"=dword:00000001\n"
+                            "\"FontColor\"=dword:80000008\n"
+                            "\"LastFile\"=\"C:\\\\a \\\"b\\\"\"\n"
+                            "\"Empty\"=\"\"\n"
+                            "\"Path\"=hex(2):24,48,4f,4d,45,00\n"
+                            "\"Blob\"=hex:01,ff\n"
+                            "\"Multi\"=hex(7):61,00,00\n"
+                            "@=\"d\"\n"
+                            "\"Odd\\\"Name\\\\\"=hex(1):6c,69,6e,65,0a,62,72,65,61,6b,00\n"
+                            "\n");
     QCOMPARE(regfile::serialize(key), expected);
     QCOMPARE(regfile::parse(expected), key);
 }
@@ -93,14 +93,13 @@ void RegFileTest::parse_roundTripsEveryValueByteForByte()
 
 void RegFileTest::parse_acceptsHandWrittenForms()
 {
-    const QByteArray text = QByteArrayLiteral(
-        "\xEF\xBB\xBFREGEDIT4\r\n"
-        "; a comment\n"
-        "[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]  \n"
-        "\"A\" = DWORD:2a\t\n"
-        "\"B\"=HEX(2):41,\\\n"
-        "    42 , 00\n"
-        "\"a\"=dword:00000003\n");
+    const QByteArray text = QByteArrayLiteral("\xEF\xBB\xBFREGEDIT4\r\n"
+                                              "; a comment\n"
+                                              "[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]  \n"
+                                              "\"A\" = DWORD:2a\t\n"
+                                              "\"B\"=HEX(2):41,\\\n"
+                                              "    42 , 00\n"
+                                              "\"a\"=dword:00000003\n");
     const std::optional<RegKeyData> key = regfile::parse(text);
     QVERIFY(key);
     QCOMPARE(key->key, Key);
@@ -145,9 +144,11 @@ void RegFileTest::parse_rejectsMalformedFiles_data()
     const QByteArray head = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n";
     QTest::addRow("empty file") << QByteArray();
     QTest::addRow("no header") << QByteArray("[HKEY_CURRENT_USER\\X]\n");
-    QTest::addRow("unicode header") << QByteArray("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n");
+    QTest::addRow("unicode header")
+        << QByteArray("Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\X]\n");
     QTest::addRow("no key") << QByteArray("REGEDIT4\n");
-    QTest::addRow("value before key") << QByteArray("REGEDIT4\n\"A\"=dword:1\n[HKEY_CURRENT_USER\\X]\n");
+    QTest::addRow("value before key")
+        << QByteArray("REGEDIT4\n\"A\"=dword:1\n[HKEY_CURRENT_USER\\X]\n");
     QTest::addRow("two keys") << head + "[HKEY_CURRENT_USER\\Y]\n";
     QTest::addRow("key deletion") << QByteArray("REGEDIT4\n[-HKEY_CURRENT_USER\\X]\n");
     QTest::addRow("unclosed key") << QByteArray("REGEDIT4\n[HKEY_CURRENT_USER\\X\n");
@@ -182,9 +183,9 @@ void RegFileTest::parse_rejectsMalformedFiles()
 // and whatever it accepts serialises back to the same values.
 void RegFileTest::parse_survivesArbitraryBytes()
 {
-    const QByteArray base = regfile::serialize(RegKeyData{
-        Key,
-        {{"A", REG_DWORD, dword(5)}, {"B", REG_SZ, QByteArray("x\\\"y\0", 6)}, {"C", REG_BINARY, QByteArray(60, 'z')}}});
+    const QByteArray base = regfile::serialize(RegKeyData{Key,
+        {{"A", REG_DWORD, dword(5)}, {"B", REG_SZ, QByteArray("x\\\"y\0", 6)},
+            {"C", REG_BINARY, QByteArray(60, 'z')}}});
     quint32 seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -198,9 +199,15 @@ void RegFileTest::parse_survivesArbitraryBytes()
             const qsizetype at = qsizetype(next() % quint32(text.size()));
             const char c = alphabet[next() % (sizeof alphabet - 1)];
             switch (next() % 3) {
-            case 0: text[at] = c; break;
-            case 1: text.insert(at, c); break;
-            default: text.remove(at, 1); break;
+            case 0:
+                text[at] = c;
+                break;
+            case 1:
+                text.insert(at, c);
+                break;
+            default:
+                text.remove(at, 1);
+                break;
             }
         }
         const std::optional<RegKeyData> parsed = regfile::parse(text);

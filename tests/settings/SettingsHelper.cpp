@@ -40,8 +40,7 @@ int main(int argc, char **argv)
             return 1;
         std::fputs("locked\n", stdout);
         std::fflush(stdout);
-        while (std::fgetc(stdin) != EOF) {
-        }
+        while (std::fgetc(stdin) != EOF) { }
         return 0;
     }
     if (mode == u"register") {

@@ -1,6 +1,6 @@
+#include "settings/Settings.h"
 #include "FakeSettingsWindow.h"
 #include "settings/Registry.h"
-#include "settings/Settings.h"
 #include "settings/SettingsResources.h"
 
 #include <QDir>
@@ -50,7 +50,8 @@ private:
     QByteArray m_path;
 };
 
-static const QByteArray Head = QByteArrayLiteral("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n");
+static const QByteArray Head
+    = QByteArrayLiteral("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n");
 
 static QByteArray readAll(const QString &path)
 {
@@ -60,8 +61,8 @@ static QByteArray readAll(const QString &path)
 
 static QByteArray golden(const char *name)
 {
-    return readAll(qEnvironmentVariable("TAVROLIN_SOURCE_DIR") + QStringLiteral("/tests/settings/golden/")
-                   + QLatin1StringView(name));
+    return readAll(qEnvironmentVariable("TAVROLIN_SOURCE_DIR")
+        + QStringLiteral("/tests/settings/golden/") + QLatin1StringView(name));
 }
 
 void SettingsTest::init()
@@ -121,40 +122,44 @@ void SettingsTest::load_appliesStoredValues_data()
     s.italic = true;
     s.openDir = s.saveDir = QStringLiteral("/a/b");
     s.currentFileName = QStringLiteral("/gone/list \"1\".tvl");
-    QTest::addRow("everything stored")
-        << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:fffffffb\n\"WinLeft\"=dword:00000014\n"
-                  "\"WinWidth\"=dword:00000280\n\"WinHeight\"=dword:000001e0\n\"FontKeep\"=dword:00000001\n"
-                  "\"FontName\"=\"DejaVu Sans\"\n\"FontColor\"=dword:00ff0000\n\"FontSize\"=dword:0000000c\n"
-                  "\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"/a/b/\"\n"
-                  "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/gone/list \\\"1\\\".tvl\"\n"
-        << s;
+    QTest::addRow("everything stored") << Head
+            + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:fffffffb\n\"WinLeft\"=dword:00000014\n"
+              "\"WinWidth\"=dword:00000280\n\"WinHeight\"=dword:000001e0\n\"FontKeep\"=dword:"
+              "00000001\n"
+              "\"FontName\"=\"DejaVu "
+              "Sans\"\n\"FontColor\"=dword:00ff0000\n\"FontSize\"=dword:0000000c\n"
+              "\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"/a/b/"
+              "\"\n"
+              "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/gone/list \\\"1\\\".tvl\"\n"
+                                       << s;
 
     s = defaults;
     s.posKeep = true;
-    QTest::addRow("position kept but WinTop missing ends the reading")
-        << Head + "\"PosKeep\"=dword:00000001\n\"WinLeft\"=dword:00000001\n\"FontKeep\"=dword:00000001\n"
-                  "\"InitialDir\"=\"/x\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/f.tvl\"\n"
-        << s;
+    QTest::addRow("position kept but WinTop missing ends the reading") << Head
+            + "\"PosKeep\"=dword:00000001\n\"WinLeft\"=dword:00000001\n\"FontKeep\"=dword:"
+              "00000001\n"
+              "\"InitialDir\"=\"/x\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/f.tvl\"\n"
+                                                                       << s;
 
     s = defaults;
     s.posKeep = true;
     s.top = 7;
-    QTest::addRow("string where a number belongs")
-        << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000007\n\"WinLeft\"=\"10\"\n"
-                  "\"WinWidth\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
-        << s;
+    QTest::addRow("string where a number belongs") << Head
+            + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000007\n\"WinLeft\"=\"10\"\n"
+              "\"WinWidth\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+                                                   << s;
 
-    QTest::addRow("PosKeep stored as a string")
-        << Head + "\"PosKeep\"=\"1\"\n\"FontKeep\"=dword:00000001\n\"InitialDir\"=\"/x\"\n"
-                  "\"LastFileKeep\"=dword:00000000\n"
-        << defaults;
+    QTest::addRow("PosKeep stored as a string") << Head
+            + "\"PosKeep\"=\"1\"\n\"FontKeep\"=dword:00000001\n\"InitialDir\"=\"/x\"\n"
+              "\"LastFileKeep\"=dword:00000000\n"
+                                                << defaults;
 
     s = defaults;
     s.posKeep = true;
     s.top = 1;
-    QTest::addRow("dword of two bytes is the wrong kind")
-        << Head + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=hex(4):01,00\n"
-        << s;
+    QTest::addRow("dword of two bytes is the wrong kind") << Head
+            + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=hex(4):01,00\n"
+                                                          << s;
 
     s = defaults;
     s.fontKeep = true;
@@ -162,58 +167,61 @@ void SettingsTest::load_appliesStoredValues_data()
     s.fontSize = 9;
     s.italic = true;
     s.lastFileKeep = false;
-    QTest::addRow("empty face name, italic without bold, system colour")
-        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000002\n\"FontName\"=\"\"\n"
-                  "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000009\n\"FontBold\"=dword:00000000\n"
-                  "\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000000\n"
-                  "\"LastFile\"=\"/not/read.tvl\"\n"
-        << s;
+    QTest::addRow("empty face name, italic without bold, system colour") << Head
+            + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000002\n\"FontName\"=\"\"\n"
+              "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000009\n\"FontBold\"=dword:"
+              "00000000\n"
+              "\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:"
+              "00000000\n"
+              "\"LastFile\"=\"/not/read.tvl\"\n" << s;
 
     s = defaults;
     s.fontKeep = true;
     s.bold = true;
-    QTest::addRow("missing face name reads as empty; missing FontItalic ends")
-        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000001\n"
-                  "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000008\n\"FontBold\"=dword:00000001\n"
-                  "\"InitialDir\"=\"/x\"\n"
-        << s;
+    QTest::addRow("missing face name reads as empty; missing FontItalic ends") << Head
+            + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000001\n"
+              "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000008\n\"FontBold\"=dword:"
+              "00000001\n"
+              "\"InitialDir\"=\"/x\"\n" << s;
 
     s = defaults;
     s.openDir = s.saveDir = QStringLiteral("/");
     s.currentFileName = QString();
-    QTest::addRow("root folder stays, missing LastFile gives empty name")
-        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=\"/\"\n"
-                  "\"LastFileKeep\"=dword:00000001\n"
-        << s;
+    QTest::addRow("root folder stays, missing LastFile gives empty name") << Head
+            + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=\"/\"\n"
+              "\"LastFileKeep\"=dword:00000001\n" << s;
 
     s = defaults;
     s.openDir = s.saveDir = QStringLiteral("$HOME/a/");
     s.currentFileName = QStringLiteral("ab");
-    QTest::addRow("expandable strings read unexpanded, text ends at zero")
-        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n"
-                  "\"InitialDir\"=hex(2):24,48,4f,4d,45,2f,61,2f,2f,00\n\"LastFileKeep\"=dword:00000001\n"
-                  "\"LastFile\"=hex(1):61,62,00,63,00\n"
-        << s;
+    QTest::addRow("expandable strings read unexpanded, text ends at zero") << Head
+            + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n"
+              "\"InitialDir\"=hex(2):24,48,4f,4d,45,2f,61,2f,2f,00\n\"LastFileKeep\"=dword:"
+              "00000001\n"
+              "\"LastFile\"=hex(1):61,62,00,63,00\n" << s;
 
     s = defaults;
-    QTest::addRow("folder stored as a number ends the reading")
-        << Head + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=dword:00000001\n"
-                  "\"LastFileKeep\"=dword:00000000\n"
-        << s;
+    QTest::addRow("folder stored as a number ends the reading") << Head
+            + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=dword:"
+              "00000001\n"
+              "\"LastFileKeep\"=dword:00000000\n" << s;
 
     s = defaults;
     s.openDir = s.saveDir = QStringLiteral("/x");
     s.lastFileKeep = false;
-    QTest::addRow("binary value without data reads as empty text; CRLF; any case")
-        << QByteArray("REGEDIT4\r\n\r\n[hkey_current_user\\software\\morvane\\tavrolin]\r\n"
-                      "\"poskeep\"=dword:00000000\r\n\"FONTKEEP\"=dword:00000000\r\n\"InitialDir\"=\"/x/\"\r\n"
-                      "\"LastFile\"=hex:\r\n\"LastFileKeep\"=dword:00000000\r\n")
-        << s;
+    QTest::addRow("binary value without data reads as empty text; CRLF; any case") << QByteArray(
+        "REGEDIT4\r\n\r\n[hkey_current_user\\software\\morvane\\tavrolin]\r\n"
+        "\"poskeep\"=dword:00000000\r\n\"FONTKEEP\"=dword:00000000\r\n\"InitialDir\"=\"/x/\"\r\n"
+        "\"LastFile\"=hex:\r\n\"LastFileKeep\"=dword:00000000\r\n") << s;
 
-    QTest::addRow("unterminated string") << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=\"12\n" << defaults;
-    QTest::addRow("binary garbage") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << defaults;
-    QTest::addRow("another key's file")
-        << QByteArray("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"PosKeep\"=dword:00000001\n") << defaults;
+    QTest::addRow("unterminated string") << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=\"12\n"
+                                         << defaults;
+    QTest::addRow("binary garbage") << QByteArray("\x7f"
+                                                  "ELF\x02\x01\x01\0\0\0",
+        10) << defaults;
+    QTest::addRow("another key's file") << QByteArray(
+        "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"PosKeep\"=dword:00000001\n")
+                                        << defaults;
 }
 
 void SettingsTest::load_appliesStoredValues()
@@ -243,7 +251,7 @@ void SettingsTest::firstShutdown_writesExactlyTheFiveValues()
     QCOMPARE(stored(), golden("first-shutdown.reg"));
     // No stray temporary files beside it; only the lock file stays.
     QCOMPARE(QDir(m_config + QStringLiteral("/Morvane")).entryList(QDir::Files | QDir::Hidden),
-             QStringList({QStringLiteral("Tavrolin.reg"), QStringLiteral("Tavrolin.reg.lock")}));
+        QStringList({QStringLiteral("Tavrolin.reg"), QStringLiteral("Tavrolin.reg.lock")}));
 }
 
 void SettingsTest::save_writesWhatTheWindowStateAllows_data()
@@ -251,32 +259,35 @@ void SettingsTest::save_writesWhatTheWindowStateAllows_data()
     QTest::addColumn<QStringList>("window");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray font = "\"FontName\"=\"Noto \\\\ \\\"Serif\\\"\"\n\"FontColor\"=dword:80000008\n"
-                            "\"FontSize\"=dword:0000000b\n\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:00000000\n";
-    const QByteArray frame = "\"WinTop\"=dword:fffffff6\n\"WinLeft\"=dword:00000003\n\"WinWidth\"=dword:00000400\n"
-                             "\"WinHeight\"=dword:00000300\n";
-    const QStringList all = {QStringLiteral("fontKeep=1"), QStringLiteral("fontName=Noto \\ \"Serif\""),
-                             QStringLiteral("fontSize=11"), QStringLiteral("bold=1"), QStringLiteral("posKeep=1"),
-                             QStringLiteral("top=-10"), QStringLiteral("left=3"), QStringLiteral("width=1024"),
-                             QStringLiteral("height=768"), QStringLiteral("saveDir=/d"),
-                             QStringLiteral("file=/l.tvl")};
+    const QByteArray font
+        = "\"FontName\"=\"Noto \\\\ \\\"Serif\\\"\"\n\"FontColor\"=dword:80000008\n"
+          "\"FontSize\"=dword:0000000b\n\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:"
+          "00000000\n";
+    const QByteArray frame
+        = "\"WinTop\"=dword:fffffff6\n\"WinLeft\"=dword:00000003\n\"WinWidth\"=dword:00000400\n"
+          "\"WinHeight\"=dword:00000300\n";
+    const QStringList all = {QStringLiteral("fontKeep=1"),
+        QStringLiteral("fontName=Noto \\ \"Serif\""), QStringLiteral("fontSize=11"),
+        QStringLiteral("bold=1"), QStringLiteral("posKeep=1"), QStringLiteral("top=-10"),
+        QStringLiteral("left=3"), QStringLiteral("width=1024"), QStringLiteral("height=768"),
+        QStringLiteral("saveDir=/d"), QStringLiteral("file=/l.tvl")};
 
     QTest::addRow("normal window, everything kept")
         << all
         << Head + "\"FontKeep\"=dword:00000001\n" + font + "\"PosKeep\"=dword:00000001\n" + frame
-               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
+            + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
     QTest::addRow("maximised: no frame")
         << all + QStringList{QStringLiteral("state=maximized")}
         << Head + "\"FontKeep\"=dword:00000001\n" + font + "\"PosKeep\"=dword:00000001\n"
-               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
+            + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
     QTest::addRow("minimised: no frame")
         << all + QStringList{QStringLiteral("state=minimized")}
         << Head + "\"FontKeep\"=dword:00000001\n" + font + "\"PosKeep\"=dword:00000001\n"
-               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
+            + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/l.tvl\"\n\n";
     QTest::addRow("font not kept, last file not kept")
         << all + QStringList{QStringLiteral("fontKeep=0"), QStringLiteral("lastFileKeep=0")}
         << Head + "\"FontKeep\"=dword:00000000\n\"PosKeep\"=dword:00000001\n" + frame
-               + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000000\n\n";
+            + "\"InitialDir\"=\"/d\"\n\"LastFileKeep\"=dword:00000000\n\n";
 }
 
 void SettingsTest::save_writesWhatTheWindowStateAllows()
@@ -309,16 +320,21 @@ void SettingsTest::save_writesWhatTheWindowStateAllows()
 void SettingsTest::save_keepsOtherValuesByteForByte()
 {
     const QByteArray foreign = "\"Foreign\"=hex(7):61,00,62,00,00\n";
-    store(Head + "\"WinTop\"=dword:00000011\n\"WinLeft\"=dword:00000012\n\"WinWidth\"=dword:00000013\n"
-                 "\"WinHeight\"=dword:00000014\n" + foreign + "\"LastFile\"=\"/old\"\n\"PosKeep\"=dword:00000000\n");
+    store(Head
+        + "\"WinTop\"=dword:00000011\n\"WinLeft\"=dword:00000012\n\"WinWidth\"=dword:00000013\n"
+          "\"WinHeight\"=dword:00000014\n"
+        + foreign + "\"LastFile\"=\"/old\"\n\"PosKeep\"=dword:00000000\n");
     FakeSettingsWindow w;
-    w.assign({QStringLiteral("posKeep=1"), QStringLiteral("state=maximized"), QStringLiteral("lastFileKeep=0")});
+    w.assign({QStringLiteral("posKeep=1"), QStringLiteral("state=maximized"),
+        QStringLiteral("lastFileKeep=0")});
     SaveSettings(w);
     QCOMPARE(stored(),
-             Head + "\"WinTop\"=dword:00000011\n\"WinLeft\"=dword:00000012\n\"WinWidth\"=dword:00000013\n"
-                    "\"WinHeight\"=dword:00000014\n" + foreign
-                 + "\"LastFile\"=\"/old\"\n\"PosKeep\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
-                   "\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000000\n\n");
+        Head
+            + "\"WinTop\"=dword:00000011\n\"WinLeft\"=dword:00000012\n\"WinWidth\"=dword:00000013\n"
+              "\"WinHeight\"=dword:00000014\n"
+            + foreign
+            + "\"LastFile\"=\"/old\"\n\"PosKeep\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+              "\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000000\n\n");
 
     // The next start applies the frame stored earlier.
     FakeSettingsWindow next;
@@ -329,18 +345,22 @@ void SettingsTest::save_keepsOtherValuesByteForByte()
 
 void SettingsTest::save_booleanReadAsTwoIsWrittenBackAsOne()
 {
-    store(Head + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=dword:00000001\n"
-                 "\"WinWidth\"=dword:00000001\n\"WinHeight\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
-                 "\"InitialDir\"=\"/a/\"\n\"LastFileKeep\"=dword:00000002\n\"LastFile\"=\"(untitled)\"\n");
+    store(Head
+        + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=dword:00000001\n"
+          "\"WinWidth\"=dword:00000001\n\"WinHeight\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
+          "\"InitialDir\"=\"/a/\"\n\"LastFileKeep\"=dword:00000002\n\"LastFile\"=\"(untitled)\"\n");
     FakeSettingsWindow w;
     LoadSettings(w);
     QVERIFY(w.s.posKeep);
     QVERIFY(w.s.lastFileKeep);
     SaveSettings(w);
     QCOMPARE(stored(),
-             Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000001\n\"WinLeft\"=dword:00000001\n"
-                    "\"WinWidth\"=dword:00000001\n\"WinHeight\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
-                    "\"InitialDir\"=\"/a\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"(untitled)\"\n\n");
+        Head
+            + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000001\n\"WinLeft\"=dword:00000001\n"
+              "\"WinWidth\"=dword:00000001\n\"WinHeight\"=dword:00000001\n\"FontKeep\"=dword:"
+              "00000000\n"
+              "\"InitialDir\"=\"/"
+              "a\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"(untitled)\"\n\n");
 }
 
 // A settings file that other tools filled with values: the start-up reads
@@ -365,7 +385,8 @@ void SettingsTest::save_manyOtherValues_keptInTheirOrder()
 
 void SettingsTest::loadCorruptFile_readsNothingAndLeavesItAlone()
 {
-    const QByteArray corrupt = Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:1\n\"Broken\"=\"\n";
+    const QByteArray corrupt
+        = Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:1\n\"Broken\"=\"\n";
     store(corrupt);
     FakeSettingsWindow w;
     LoadSettings(w);
@@ -498,15 +519,18 @@ void SettingsTest::save_twoProcessesAtOnce_keepBothValues()
     // Hold the lock so that both copies have opened the key and collected
     // their values before either may write.
     QProcess holder;
-    holder.start(helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
+    holder.start(
+        helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
     QVERIFY(waitForLine(holder, "locked"));
 
     QProcess a;
     QProcess b;
-    a.start(helperProgram(), {QStringLiteral("save"), QStringLiteral("posKeep=1"), QStringLiteral("top=111"),
-                              QStringLiteral("lastFileKeep=0")});
-    b.start(helperProgram(), {QStringLiteral("save"), QStringLiteral("fontKeep=1"), QStringLiteral("fontName=Bee"),
-                              QStringLiteral("lastFileKeep=0")});
+    a.start(helperProgram(),
+        {QStringLiteral("save"), QStringLiteral("posKeep=1"), QStringLiteral("top=111"),
+            QStringLiteral("lastFileKeep=0")});
+    b.start(helperProgram(),
+        {QStringLiteral("save"), QStringLiteral("fontKeep=1"), QStringLiteral("fontName=Bee"),
+            QStringLiteral("lastFileKeep=0")});
     QVERIFY(waitForLine(a, "ready"));
     QVERIFY(waitForLine(b, "ready"));
     QTest::qWait(100);
@@ -532,7 +556,8 @@ void SettingsTest::save_lockHeldElsewhere_waitsBoundedAndWritesNothing()
     const QByteArray before = Head + "\"PosKeep\"=dword:00000000\n";
     store(before);
     QProcess holder;
-    holder.start(helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
+    holder.start(
+        helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
     QVERIFY(waitForLine(holder, "locked"));
 
     FakeSettingsWindow w;
@@ -554,7 +579,8 @@ void SettingsTest::save_lockHeldElsewhere_waitsBoundedAndWritesNothing()
 void SettingsTest::save_lockLeftByKilledProcess_isTakenOver()
 {
     QProcess holder;
-    holder.start(helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
+    holder.start(
+        helperProgram(), {QStringLiteral("hold-lock"), settingsFile() + QStringLiteral(".lock")});
     QVERIFY(QDir().mkpath(m_config + QStringLiteral("/Morvane")));
     QVERIFY(waitForLine(holder, "locked"));
     holder.kill();

@@ -32,12 +32,23 @@ public:
 
         QString toText() const
         {
-            return QStringLiteral("frame %1,%2 %3x%4 state %5 | font '%6' colour %7 size %8 bold %9 italic %10 | "
-                                  "dirs '%11' '%12' | keep pos %13 font %14 last %15 | file '%16'")
-                .arg(top).arg(left).arg(width).arg(height).arg(int(windowState))
-                .arg(fontName).arg(fontColor).arg(fontSize).arg(bold).arg(italic)
+            return QStringLiteral(
+                "frame %1,%2 %3x%4 state %5 | font '%6' colour %7 size %8 bold %9 italic %10 | "
+                "dirs '%11' '%12' | keep pos %13 font %14 last %15 | file '%16'")
+                .arg(top)
+                .arg(left)
+                .arg(width)
+                .arg(height)
+                .arg(int(windowState))
+                .arg(fontName)
+                .arg(fontColor)
+                .arg(fontSize)
+                .arg(bold)
+                .arg(italic)
                 .arg(openDir, saveDir)
-                .arg(posKeep).arg(fontKeep).arg(lastFileKeep)
+                .arg(posKeep)
+                .arg(fontKeep)
+                .arg(lastFileKeep)
                 .arg(currentFileName);
         }
     };
@@ -93,20 +104,34 @@ public:
             const QString name = word.left(eq);
             const QString value = word.mid(eq + 1);
             const int number = value.toInt();
-            if (name == u"top") s.top = number;
-            else if (name == u"left") s.left = number;
-            else if (name == u"width") s.width = number;
-            else if (name == u"height") s.height = number;
-            else if (name == u"fontSize") s.fontSize = number;
-            else if (name == u"fontColor") s.fontColor = number;
-            else if (name == u"posKeep") s.posKeep = number != 0;
-            else if (name == u"fontKeep") s.fontKeep = number != 0;
-            else if (name == u"lastFileKeep") s.lastFileKeep = number != 0;
-            else if (name == u"bold") s.bold = number != 0;
-            else if (name == u"italic") s.italic = number != 0;
-            else if (name == u"fontName") s.fontName = value;
-            else if (name == u"saveDir") s.saveDir = value;
-            else if (name == u"file") s.currentFileName = value;
+            if (name == u"top")
+                s.top = number;
+            else if (name == u"left")
+                s.left = number;
+            else if (name == u"width")
+                s.width = number;
+            else if (name == u"height")
+                s.height = number;
+            else if (name == u"fontSize")
+                s.fontSize = number;
+            else if (name == u"fontColor")
+                s.fontColor = number;
+            else if (name == u"posKeep")
+                s.posKeep = number != 0;
+            else if (name == u"fontKeep")
+                s.fontKeep = number != 0;
+            else if (name == u"lastFileKeep")
+                s.lastFileKeep = number != 0;
+            else if (name == u"bold")
+                s.bold = number != 0;
+            else if (name == u"italic")
+                s.italic = number != 0;
+            else if (name == u"fontName")
+                s.fontName = value;
+            else if (name == u"saveDir")
+                s.saveDir = value;
+            else if (name == u"file")
+                s.currentFileName = value;
             else if (name == u"state")
                 s.windowState = value == u"maximized" ? tavrolin::WindowState::Maximized
                     : value == u"minimized"           ? tavrolin::WindowState::Minimized

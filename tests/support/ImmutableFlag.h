@@ -19,7 +19,8 @@ namespace tavrolin::test {
 class ImmutableFlag
 {
 public:
-    explicit ImmutableFlag(const QString &path) : m_path(QFile::encodeName(path))
+    explicit ImmutableFlag(const QString &path)
+        : m_path(QFile::encodeName(path))
     {
         if (!change(true))
             m_why = QByteArray("chattr +i failed: ") + std::strerror(errno);

@@ -40,13 +40,17 @@ public:
             return g;
         }
         g.m_mounted = true;
-        if (::mount(nullptr, g.m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+        if (::mount(
+                nullptr, g.m_path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)
+            != 0)
             g.m_why = g.failure("mount -o remount,ro,bind");
         return g;
     }
 
     MountGuard(MountGuard &&other) noexcept
-        : m_path(std::move(other.m_path)), m_mounted(other.m_mounted), m_why(std::move(other.m_why))
+        : m_path(std::move(other.m_path))
+        , m_mounted(other.m_mounted)
+        , m_why(std::move(other.m_why))
     {
         other.m_mounted = false;
     }
@@ -63,7 +67,9 @@ public:
     const QByteArray &why() const { return m_why; }
 
 private:
-    explicit MountGuard(const QString &folder) : m_path(QFile::encodeName(folder)) {}
+    explicit MountGuard(const QString &folder)
+        : m_path(QFile::encodeName(folder))
+    { }
 
     QByteArray failure(const char *what) const
     {

@@ -13,10 +13,12 @@ inline QString xdoDragScript(QPoint from, QPoint to)
 {
     QStringList lines;
     auto move = [&lines](QPoint p) {
-        lines << QStringLiteral("xdotool mousemove %1 %2").arg(p.x()).arg(p.y()) << QStringLiteral("sleep 0.1");
+        lines << QStringLiteral("xdotool mousemove %1 %2").arg(p.x()).arg(p.y())
+              << QStringLiteral("sleep 0.1");
     };
     move(from);
-    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mousedown 1") << QStringLiteral("sleep 0.2");
+    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mousedown 1")
+          << QStringLiteral("sleep 0.2");
     move(from + QPoint(4, 4));
     move(from + QPoint(10, 10));
     const int steps = 14;
@@ -24,7 +26,8 @@ inline QString xdoDragScript(QPoint from, QPoint to)
         move(from + (to - from) * i / steps);
     move(to + QPoint(1, 1));
     move(to);
-    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1") << QStringLiteral("sleep 0.3");
+    lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1")
+          << QStringLiteral("sleep 0.3");
     return lines.join(u'\n');
 }
 

@@ -1,5 +1,5 @@
-#include "version/ElfSection.h"
 #include "version/VersionInfo.h"
+#include "version/ElfSection.h"
 #include "version/VersionInfoBuilder.h"
 
 #include <QCoreApplication>
@@ -26,8 +26,8 @@ FixedFileInfo programFixedInfo()
     return fixed;
 }
 
-VersionInfoBuilder::Strings programStrings(const QString &productVersion = QStringLiteral("0.8"),
-                                           bool withProductVersion = true)
+VersionInfoBuilder::Strings programStrings(
+    const QString &productVersion = QStringLiteral("0.8"), bool withProductVersion = true)
 {
     VersionInfoBuilder::Strings strings{
         {QStringLiteral("CompanyName"), QStringLiteral("Morvane")},
@@ -84,9 +84,9 @@ private slots:
 void TestVersionInfo::blockLayout_matchesTheVersionBlockFormat()
 {
     const QByteArray block = programBlock();
-    QCOMPARE(u16At(block, 0), block.size());   // root length covers the block
-    QCOMPARE(u16At(block, 2), 52);             // fixed info size
-    QCOMPARE(u16At(block, 4), 0);              // binary
+    QCOMPARE(u16At(block, 0), block.size()); // root length covers the block
+    QCOMPARE(u16At(block, 2), 52); // fixed info size
+    QCOMPARE(u16At(block, 4), 0); // binary
     QCOMPARE(block.mid(6, 32), QByteArray("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32));
     // key ends at 38, value aligned to 40: signature then structure version
     QCOMPARE(block.mid(40, 8), QByteArray("\xBD\x04\xEF\xFE\x00\x00\x01\x00", 8));
@@ -153,8 +153,8 @@ void TestVersionInfo::readBlock_data()
         VersionInfoBuilder b;
         b.setFixedInfo(programFixedInfo());
         b.addStringTable(u"040904E4"_qs, programStrings(u"0.8"_qs));
-        b.addStringTable(u"040704B0"_qs, {{u"ProductVersion"_qs, u"0.8 de"_qs},
-                                          {u"LegalCopyright"_qs, u"Urheberrecht"_qs}});
+        b.addStringTable(u"040704B0"_qs,
+            {{u"ProductVersion"_qs, u"0.8 de"_qs}, {u"LegalCopyright"_qs, u"Urheberrecht"_qs}});
         b.setTranslations({{0x0407, 0x04B0}, {0x0409, 0x04E4}});
         QTest::addRow("other translation first: its table")
             << b.build() << u"040704B0"_qs << u"0.8 de"_qs << u"Urheberrecht"_qs;
@@ -313,7 +313,8 @@ void TestVersionInfo::fileWithoutTheSection_givesEmptyTexts()
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
         if (kind == u"text")
-            out.write("\x7f" "ELF is not what this is\n");
+            out.write("\x7f"
+                      "ELF is not what this is\n");
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(u"program"_qs));
     } else if (kind == u"fifo") {
@@ -340,7 +341,8 @@ void TestVersionInfo::truncatedProgramFile_isReadSafely()
 
     const auto writeFile = [&path](const QByteArray &data) {
         QFile out(path);
-        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(data) == data.size();
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            && out.write(data) == data.size();
     };
 
     QList<qsizetype> cuts;

@@ -14,8 +14,7 @@ namespace tavrolin {
 // Runs a handler and shows any error it raises in the standard error
 // display. Every slot that can fail enters through here, so that no
 // exception ever leaves a slot into Qt. Returns false when an error was shown.
-template<typename Handler>
-bool guarded(Handler &&handler) noexcept
+template <typename Handler> bool guarded(Handler &&handler) noexcept
 {
     try {
         handler();
@@ -32,10 +31,9 @@ bool guarded(Handler &&handler) noexcept
 
 // Connects `signal` of `sender` to `handler` through the error boundary:
 // the handler runs inside guarded(), with the signal's arguments.
-template<typename Sender, typename Signal, typename Handler>
+template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection connectGuarded(const Sender *sender, Signal signal, const QObject *context,
-                                       Handler handler,
-                                       Qt::ConnectionType type = Qt::AutoConnection)
+    Handler handler, Qt::ConnectionType type = Qt::AutoConnection)
 {
     return QObject::connect(
         sender, signal, context,

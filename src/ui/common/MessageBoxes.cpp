@@ -74,7 +74,7 @@ void showStandardError(const QString &message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
-                    QMessageBox::Ok, dialogParent());
+        QMessageBox::Ok, dialogParent());
     box.setObjectName(QStringLiteral("StandardErrorDisplay"));
     box.exec();
 }
@@ -83,13 +83,13 @@ bool askQuestion(const QString &text, const QString &caption)
 {
     if (questionHook())
         return questionHook()(text, caption);
-    QuestionBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No,
-                    dialogParent());
+    QuestionBox box(
+        QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, dialogParent());
     box.setObjectName(QStringLiteral("QuestionBox"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));
     box.setWindowFlags((box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
-                       & ~Qt::WindowCloseButtonHint);
+        & ~Qt::WindowCloseButtonHint);
     return box.exec() == QMessageBox::Yes;
 }
 

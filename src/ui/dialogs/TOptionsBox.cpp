@@ -17,11 +17,11 @@ const char modalResultProperty[] = "modalResult";
 
 } // namespace
 
-TOptionsBox::TOptionsBox(SettingsWindow &settings, std::function<void()> openHelpPage,
-                         QWidget *owner)
+TOptionsBox::TOptionsBox(
+    SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner)
     : QDialog(owner,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_settings(settings)
     , m_openHelpPage(std::move(openHelpPage))
 {
@@ -37,24 +37,21 @@ TOptionsBox::TOptionsBox(SettingsWindow &settings, std::function<void()> openHel
     // In tab order.
     ButtonOK = addButton(QStringLiteral("ButtonOK"), QStringLiteral("OK"), 32, 178, mrOk);
     ButtonOK->setDefault(true);
-    ButtonCancel = addButton(QStringLiteral("ButtonCancel"), QStringLiteral("&Cancel"), 120, 177,
-                             mrCancel);
+    ButtonCancel
+        = addButton(QStringLiteral("ButtonCancel"), QStringLiteral("&Cancel"), 120, 177, mrCancel);
     ButtonHelp = addButton(QStringLiteral("ButtonHelp"), QStringLiteral("&Help"), 208, 177, mrNone);
 
     RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"),
-                                  QStringLiteral("Remember size and position between sessions"),
-                                  {QStringLiteral("&Remember"), QStringLiteral("Do &Not Remember")},
-                                  2, this);
+        QStringLiteral("Remember size and position between sessions"),
+        {QStringLiteral("&Remember"), QStringLiteral("Do &Not Remember")}, 2, this);
     RadioGroup1->setGeometry(8, 8, 281, 49);
     RadioGroup2 = new TRadioGroup(QStringLiteral("RadioGroup2"),
-                                  QStringLiteral("Remember font between sessions"),
-                                  {QStringLiteral("R&emember"), QStringLiteral("D&o Not Remember")},
-                                  2, this);
+        QStringLiteral("Remember font between sessions"),
+        {QStringLiteral("R&emember"), QStringLiteral("D&o Not Remember")}, 2, this);
     RadioGroup2->setGeometry(8, 64, 281, 49);
     RadioGroup3 = new TRadioGroup(QStringLiteral("RadioGroup3"),
-                                  QStringLiteral("tvl file in Explorer New context menu"),
-                                  {QStringLiteral("&Include"), QStringLiteral("&Do Not Include")},
-                                  2, this);
+        QStringLiteral("tvl file in Explorer New context menu"),
+        {QStringLiteral("&Include"), QStringLiteral("&Do Not Include")}, 2, this);
     RadioGroup3->setGeometry(8, 120, 281, 49);
 
     if (newMenuEntryPath().isEmpty())
@@ -82,8 +79,8 @@ void TOptionsBox::withoutTemplatesFolder()
     setFixedSize(width(), height() + grow);
 }
 
-QPushButton *TOptionsBox::addButton(const QString &name, const QString &caption, int left,
-                                    int top, int modalResult)
+QPushButton *TOptionsBox::addButton(
+    const QString &name, const QString &caption, int left, int top, int modalResult)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);

@@ -7,7 +7,7 @@
 namespace tavrolin {
 
 TRadioGroup::TRadioGroup(const QString &objectName, const QString &caption,
-                         const QStringList &items, int columns, QWidget *parent)
+    const QStringList &items, int columns, QWidget *parent)
     : QGroupBox(caption, parent)
     , m_columns(std::max(columns, 1))
 {
@@ -65,8 +65,7 @@ void TRadioGroup::layoutItems()
         const int row = i % rows;
         const int itemHeight = std::min(m_items[i]->sizeHint().height(), rowHeight);
         m_items[i]->setGeometry(margin + column * columnWidth,
-                                top + row * rowHeight + (rowHeight - itemHeight) / 2,
-                                columnWidth, itemHeight);
+            top + row * rowHeight + (rowHeight - itemHeight) / 2, columnWidth, itemHeight);
     }
 }
 

@@ -16,7 +16,7 @@ class TRadioGroup : public QGroupBox
 
 public:
     TRadioGroup(const QString &objectName, const QString &caption, const QStringList &items,
-                int columns, QWidget *parent);
+        int columns, QWidget *parent);
 
     // The selected item, or -1 when none is.
     int ItemIndex() const;

@@ -38,8 +38,8 @@ void setTextAndFit(QLabel *label, const QString &text)
 
 TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
     : QDialog(owner,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("mvAboutBox"));
     setFixedSize(298, 218);
@@ -99,7 +99,8 @@ bool TmvAboutBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == WebLink && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && WebLink->rect().contains(mouse->position().toPoint())) {
+        if (mouse->button() == Qt::LeftButton
+            && WebLink->rect().contains(mouse->position().toPoint())) {
             WebLinkClick();
             return true;
         }

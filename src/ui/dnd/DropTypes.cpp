@@ -72,8 +72,8 @@ DragTypes toDragTypes(Qt::DropActions actions)
     return types;
 }
 
-Qt::DropAction chooseDropEffect(Qt::DropActions allowed, DragTypes types,
-                                Qt::KeyboardModifiers modifiers)
+Qt::DropAction chooseDropEffect(
+    Qt::DropActions allowed, DragTypes types, Qt::KeyboardModifiers modifiers)
 {
     const Qt::DropActions possible = allowed & toDropActions(types);
     const bool ctrl = modifiers.testFlag(Qt::ControlModifier);

@@ -43,7 +43,7 @@ DragTypes toDragTypes(Qt::DropActions actions);
 // The effect reported to a drag source: the actions the source allows,
 // reduced to `types`; Ctrl+Shift chooses link, Shift alone move, otherwise
 // copy before move before link. Qt::IgnoreAction when nothing remains.
-Qt::DropAction chooseDropEffect(Qt::DropActions allowed, DragTypes types,
-                                Qt::KeyboardModifiers modifiers);
+Qt::DropAction chooseDropEffect(
+    Qt::DropActions allowed, DragTypes types, Qt::KeyboardModifiers modifiers);
 
 } // namespace tavrolin

@@ -28,8 +28,7 @@ QByteArray textForOtherPrograms(const QByteArray &bytes)
 
 TDropTextSource::TDropTextSource(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 QMimeData *TDropTextSource::createDragData(const QByteArray &text)
 {

@@ -13,8 +13,7 @@ namespace tavrolin {
 
 TDropTextTarget::TDropTextTarget(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 // No Unregister here: the target is usually a child of the window it
 // watches and dies while that window deletes its children, when walking

@@ -137,7 +137,8 @@ struct ColumnWidthTracker::Job
     }
 };
 
-ColumnWidthTracker::ColumnWidthTracker(QAbstractItemModel *model, const QFont &font, QObject *parent)
+ColumnWidthTracker::ColumnWidthTracker(
+    QAbstractItemModel *model, const QFont &font, QObject *parent)
     : QObject(parent)
     , m_model(model)
     , m_items(qobject_cast<ItemListModel *>(model))
@@ -146,16 +147,17 @@ ColumnWidthTracker::ColumnWidthTracker(QAbstractItemModel *model, const QFont &f
 {
     connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnWidthTracker::rowsInserted);
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-            &ColumnWidthTracker::rowsAboutToBeRemoved);
+        &ColumnWidthTracker::rowsAboutToBeRemoved);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnWidthTracker::notifyIfChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, &ColumnWidthTracker::rowsMoved);
     connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-                // A change that leaves the shown texts alone (only the
-                // flags, say) leaves every width as it was.
-                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
-                    dataChanged(topLeft, bottomRight);
-            });
+        [this](
+            const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            // A change that leaves the shown texts alone (only the
+            // flags, say) leaves every width as it was.
+            if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                dataChanged(topLeft, bottomRight);
+        });
     connect(model, &QAbstractItemModel::modelReset, this, &ColumnWidthTracker::rebuild);
     connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnWidthTracker::rebuild);
     rebuild();
@@ -492,8 +494,8 @@ void ColumnWidthTracker::rowsAboutToBeRemoved(const QModelIndex &parent, int fir
         m_widths.erase(row);
 }
 
-void ColumnWidthTracker::rowsMoved(const QModelIndex &parent, int first, int last,
-                                   const QModelIndex &destination, int row)
+void ColumnWidthTracker::rowsMoved(
+    const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row)
 {
     if (parent.isValid() || destination.isValid())
         return;

@@ -78,7 +78,8 @@ private:
     void rebuild();
     void rowsInserted(const QModelIndex &parent, int first, int last);
     void rowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
-    void rowsMoved(const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row);
+    void rowsMoved(
+        const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row);
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     int widthOfRow(int row) const;
     // The row's exact width (>= 0), or ~bound when only a bound is known.

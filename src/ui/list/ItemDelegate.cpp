@@ -21,7 +21,8 @@ ItemDelegate::ItemDelegate(ItemListView *view)
     setObjectName(QStringLiteral("ListView1Delegate"));
 }
 
-QWidget *ItemDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
+QWidget *ItemDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
     auto *editor = new QLineEdit(parent);
     editor->setObjectName(QStringLiteral("ListView1Editor"));
@@ -54,9 +55,11 @@ void ItemDelegate::updateEditorGeometry(
     editor->setGeometry(0, option.rect.top(), m_view->viewport()->width(), option.rect.height());
 }
 
-void ItemDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
+void ItemDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
-    emit const_cast<ItemDelegate *>(this)->edited(index.row(), static_cast<QLineEdit *>(editor)->text());
+    emit const_cast<ItemDelegate *>(this)->edited(
+        index.row(), static_cast<QLineEdit *>(editor)->text());
 }
 
 QString ItemDelegate::displayText(const QVariant &value, const QLocale &locale) const
@@ -64,7 +67,8 @@ QString ItemDelegate::displayText(const QVariant &value, const QLocale &locale) 
     return shownText(QStyledItemDelegate::displayText(value, locale));
 }
 
-void ItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void ItemDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);

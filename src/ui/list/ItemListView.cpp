@@ -80,7 +80,8 @@ void ItemListView::setEditable(bool editable)
     m_editable = editable;
     if (!editable)
         endReorder();
-    setEditTriggers(editable ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(
+        editable ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
 }
 
 int ItemListView::itemAt(const QPoint &viewportPos) const
@@ -145,8 +146,8 @@ void ItemListView::selectRow(int row)
 {
     if (!model() || !selectionModel() || row < 0 || row >= model()->rowCount())
         return;
-    selectionModel()->select(model()->index(row, 0),
-                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selectionModel()->select(
+        model()->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 int ItemListView::fittedColumnWidth() const
@@ -416,11 +417,12 @@ void ItemListView::rowsChanged()
 
 QRect ItemListView::visualRect(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.model() != model() || index.column() != 0 || index.parent() != rootIndex())
+    if (!index.isValid() || index.model() != model() || index.column() != 0
+        || index.parent() != rootIndex())
         return {};
     const qint64 top = qint64(index.row()) * m_rowHeight - verticalOffset();
-    return QRect(-horizontalOffset(), int(std::clamp<qint64>(top, INT_MIN / 2, INT_MAX / 2)), m_columnWidth,
-                 m_rowHeight);
+    return QRect(-horizontalOffset(), int(std::clamp<qint64>(top, INT_MIN / 2, INT_MAX / 2)),
+        m_columnWidth, m_rowHeight);
 }
 
 QModelIndex ItemListView::indexAt(const QPoint &point) const

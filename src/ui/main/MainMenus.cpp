@@ -25,43 +25,43 @@ void menuClick(TForm1 &window, QAction *sender)
 
 constexpr Row fileItems[] = {
     {&A::New1, "New1", u"&New", Qt::CTRL | Qt::Key_N,
-     [](TForm1 &w, QAction *) { w.document().New1Click(); }},
+        [](TForm1 &w, QAction *) { w.document().New1Click(); }},
     {&A::Open1, "Open1", u"&Open...", Qt::CTRL | Qt::Key_O,
-     [](TForm1 &w, QAction *) { w.document().Open1Click(); }},
+        [](TForm1 &w, QAction *) { w.document().Open1Click(); }},
     {&A::Save1, "Save1", u"&Save", Qt::CTRL | Qt::Key_S, menuClick},
     {&A::SaveAs1, "SaveAs1", u"Save &As...", Qt::CTRL | Qt::Key_A,
-     [](TForm1 &w, QAction *) { w.document().SaveAs1Click(); }},
+        [](TForm1 &w, QAction *) { w.document().SaveAs1Click(); }},
     {&A::N2, "N2", nullptr, none, nullptr},
     {&A::Exit1, "Exit1", u"E&xit", Qt::ALT | Qt::Key_X, menuClick},
 };
 
 constexpr Row editItems[] = {
     {&A::Undo1, "Undo1", u"&Undo", Qt::CTRL | Qt::Key_Z,
-     [](TForm1 &w, QAction *) { w.document().Undo1Click(); }, Row::TextFieldKeeps},
+        [](TForm1 &w, QAction *) { w.document().Undo1Click(); }, Row::TextFieldKeeps},
     {&A::Redo1, "Redo1", u"&Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
-     [](TForm1 &w, QAction *) { w.document().Redo1Click(); }, Row::TextFieldKeeps,
-     Qt::CTRL | Qt::Key_Y},
+        [](TForm1 &w, QAction *) { w.document().Redo1Click(); }, Row::TextFieldKeeps,
+        Qt::CTRL | Qt::Key_Y},
     {&A::N3, "N3", nullptr, none, nullptr},
     {&A::NewItem1, "NewItem1", u"&New Item", QKeyCombination(Qt::Key_Insert), menuClick},
     {&A::EditItem1, "EditItem1", u"&Edit Item", QKeyCombination(Qt::Key_F2), menuClick},
     {&A::Delete1, "Delete1", u"&Delete Item", QKeyCombination(Qt::Key_Delete),
-     [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
+        [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
     {&A::N4, "N4", nullptr, none, nullptr},
     {&A::MoveUp1, "MoveUp1", u"Move U&p", Qt::CTRL | Qt::Key_Up,
-     [](TForm1 &w, QAction *) { w.document().MoveUp1Click(); }},
+        [](TForm1 &w, QAction *) { w.document().MoveUp1Click(); }},
     {&A::MoveDown1, "MoveDown1", u"Move Do&wn", Qt::CTRL | Qt::Key_Down,
-     [](TForm1 &w, QAction *) { w.document().MoveDown1Click(); }},
+        [](TForm1 &w, QAction *) { w.document().MoveDown1Click(); }},
     // Hidden: Ctrl+C works in both modes without a menu item.
     {&A::Copy1, "Copy1", u"&Copy", Qt::CTRL | Qt::Key_C,
-     [](TForm1 &w, QAction *) { w.Copy1Click(); }, Row::Hidden},
+        [](TForm1 &w, QAction *) { w.Copy1Click(); }, Row::Hidden},
 };
 
 constexpr Row viewItems[] = {
     {&A::Mode, "Mode", u"&Edit Mode", Qt::CTRL | Qt::Key_E, menuClick, Row::Checkable},
     {&A::StayonTop1, "StayonTop1", u"Stay on &Top", Qt::CTRL | Qt::Key_T,
-     [](TForm1 &w, QAction *) { w.StayonTop1Click(); }, Row::Checkable},
+        [](TForm1 &w, QAction *) { w.StayonTop1Click(); }, Row::Checkable},
     {&A::Font1, "Font1", u"&Font...", Qt::CTRL | Qt::Key_F,
-     [](TForm1 &w, QAction *) { w.Font1Click(); }},
+        [](TForm1 &w, QAction *) { w.Font1Click(); }},
     {&A::Options1, "Options1", u"&Options...", QKeyCombination(Qt::Key_F8), menuClick},
 };
 
@@ -86,8 +86,8 @@ std::span<const MenuRow> mainMenuTable()
     return menus;
 }
 
-QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenuBar *bar,
-                                           TForm1 &window, MainMenuActions &actions)
+QList<MenuKeyFilter::Entry> buildMainMenus(
+    std::span<const MenuRow> table, QMenuBar *bar, TForm1 &window, MainMenuActions &actions)
 {
     QList<MenuKeyFilter::Entry> entries;
     for (const MenuRow &menuRow : table) {
@@ -111,7 +111,7 @@ QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenu
             action->setVisible(!(row.flags & MenuItemRow::Hidden));
             const auto run = row.run;
             connectGuarded(action, &QAction::triggered, &window,
-                           [&window, action, run](bool) { run(window, action); });
+                [&window, action, run](bool) { run(window, action); });
             if (action->shortcut().isEmpty())
                 continue;
             MenuKeyFilter::Entry entry{action, menu};

@@ -89,7 +89,7 @@ std::span<const MenuRow> mainMenuTable();
 // Builds the menus of `table` on `bar`, fills `actions`, connects each item
 // to its command on `window` through the error boundary, and returns the
 // entries of the menu-first key rule: every item that has a shortcut.
-QList<MenuKeyFilter::Entry> buildMainMenus(std::span<const MenuRow> table, QMenuBar *bar,
-                                           TForm1 &window, MainMenuActions &actions);
+QList<MenuKeyFilter::Entry> buildMainMenus(
+    std::span<const MenuRow> table, QMenuBar *bar, TForm1 &window, MainMenuActions &actions);
 
 } // namespace tavrolin

@@ -15,7 +15,8 @@ namespace tavrolin {
 enum class FileDialogKind { Open, Save };
 // Receives the kind and the starting folder; returns the chosen path or
 // nothing for Cancel.
-using FileDialogHook = std::function<std::optional<QString>(FileDialogKind kind, const QString &initialDir)>;
+using FileDialogHook
+    = std::function<std::optional<QString>(FileDialogKind kind, const QString &initialDir)>;
 using FontDialogHook = std::function<std::optional<QFont>(const QFont &current)>;
 using OpenUrlHook = std::function<void(const QUrl &url)>;
 

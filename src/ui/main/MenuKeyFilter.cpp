@@ -19,8 +19,8 @@ MenuKeyFilter::MenuKeyFilter(QWidget *window, QList<Entry> entries, QObject *par
 
 QKeyCombination MenuKeyFilter::keyOf(const QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers modifiers = event->modifiers()
+        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     int key = event->key();
     // A shifted key arrives with its shifted symbol on some keyboards
     // (Shift+Tab as Backtab); compare with the key itself.

@@ -84,7 +84,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     m_settings.frame().setGeometry(188, 178, 312, 299);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-            [this](QSessionManager &) { storeSettingsForSessionEnd(); });
+        [this](QSessionManager &) { storeSettingsForSessionEnd(); });
 
     FormCreate(arguments);
 }
@@ -92,17 +92,15 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
 void TForm1::connectList()
 {
     connectGuarded(ListView1, &ItemListView::edited, this,
-                   [this](int row, const QString &text) { m_document.ListView1Edited(row, text); });
-    connectGuarded(ListView1, &ItemListView::listDoubleClicked, this,
-                   [this] { ListView1DblClick(); });
-    connectGuarded(ListView1, &ItemListView::itemDragStarted, this,
-                   [this] { ListView1StartDrag(); });
+        [this](int row, const QString &text) { m_document.ListView1Edited(row, text); });
+    connectGuarded(
+        ListView1, &ItemListView::listDoubleClicked, this, [this] { ListView1DblClick(); });
+    connectGuarded(
+        ListView1, &ItemListView::itemDragStarted, this, [this] { ListView1StartDrag(); });
     connectGuarded(ListView1, &ItemListView::dragOver, this,
-                   [this](const QPoint &pos, bool *accept) {
-                       ListView1DragOver(pos.x(), pos.y(), *accept);
-                   });
-    connectGuarded(ListView1, &ItemListView::dragDrop, this,
-                   [this](const QPoint &) { ListView1DragDrop(); });
+        [this](const QPoint &pos, bool *accept) { ListView1DragOver(pos.x(), pos.y(), *accept); });
+    connectGuarded(
+        ListView1, &ItemListView::dragDrop, this, [this](const QPoint &) { ListView1DragDrop(); });
 }
 
 void TForm1::connectDropTarget()
@@ -110,19 +108,15 @@ void TForm1::connectDropTarget()
     // Direct connections: each handler runs before the effect goes back to
     // the dragging program.
     connectGuarded(DropTextTarget1, &TDropTextTarget::OnEnter, this,
-                   [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
-                       DropTextTarget1Enter();
-                   });
+        [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) { DropTextTarget1Enter(); });
     connectGuarded(DropTextTarget1, &TDropTextTarget::OnDragOver, this,
-                   [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) {
-                       DropTextTarget1DragOver(point);
-                   });
+        [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) {
+            DropTextTarget1DragOver(point);
+        });
     connectGuarded(DropTextTarget1, &TDropTextTarget::OnDrop, this,
-                   [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) {
-                       DropTextTarget1Drop();
-                   });
-    connectGuarded(DropTextTarget1, &TDropTextTarget::OnLeave, this,
-                   [this] { DropTextTarget1Leave(); });
+        [this](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction) { DropTextTarget1Drop(); });
+    connectGuarded(
+        DropTextTarget1, &TDropTextTarget::OnLeave, this, [this] { DropTextTarget1Leave(); });
 }
 
 TForm1::~TForm1()
@@ -234,7 +228,8 @@ void TForm1::createMenus()
     // The menus keep the desktop's menu font when the window font changes.
     bar->setFont(QApplication::font(bar));
 
-    const QList<MenuKeyFilter::Entry> entries = buildMainMenus(mainMenuTable(), bar, *this, m_menus);
+    const QList<MenuKeyFilter::Entry> entries
+        = buildMainMenus(mainMenuTable(), bar, *this, m_menus);
     m_menus.Mode->setChecked(true);
     m_menus.StayonTop1->setChecked(true);
     m_keyFilter = new MenuKeyFilter(this, entries, this);
@@ -257,9 +252,11 @@ void TForm1::MenuClick(QAction *sender)
     } else if (sender == m.Mode) {
         m_document.SetEditMode(!m_document.EditMode());
     } else if (sender == m.Options1) {
-        ShowOptions(m_settings, [this] { openHelpPage(); }, this);
+        ShowOptions(
+            m_settings, [this] { openHelpPage(); }, this);
     } else if (sender == m.Contents1) {
-        const QUrl page = QUrl::fromLocalFile(helpPagePathFor(QCoreApplication::applicationFilePath()));
+        const QUrl page
+            = QUrl::fromLocalFile(helpPagePathFor(QCoreApplication::applicationFilePath()));
         if (openUrlHook())
             openUrlHook()(page);
         else

@@ -25,7 +25,9 @@ class TDropTextTarget;
 // destruction (which stores the settings). It composes its parts (the
 // document, the list, the drag-and-drop components, the window settings)
 // and connects them; the document reaches it through DocumentView.
-class TForm1 : public QMainWindow, public DocumentView
+class TForm1
+    : public QMainWindow
+    , public DocumentView
 {
     Q_OBJECT
 

@@ -22,8 +22,8 @@
 
 #include <cstdio>
 #include <exception>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 using namespace tavrolin;
 
@@ -58,7 +58,7 @@ QPair<quint32, quint32> version(const QString &text)
     if (parts.size() != 4)
         fail(QStringLiteral("not a four-part version: %1").arg(text));
     return {quint32(half(parts[0], 10)) << 16 | half(parts[1], 10),
-            quint32(half(parts[2], 10)) << 16 | half(parts[3], 10)};
+        quint32(half(parts[2], 10)) << 16 | half(parts[3], 10)};
 }
 
 QByteArray generate(const QString &descriptionPath)

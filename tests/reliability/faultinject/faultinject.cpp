@@ -79,8 +79,7 @@ void logFailure(const char *call)
     errno = saved;
 }
 
-template<typename F>
-F next(const char *name)
+template <typename F> F next(const char *name)
 {
     return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
 }

@@ -1,8 +1,8 @@
+#include "ui/dialogs/TOptionsBox.h"
 #include "FakeSettingsWindow.h"
 #include "settings/DesktopRegistration.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/dialogs/ModalResult.h"
-#include "ui/dialogs/TOptionsBox.h"
 #include "ui/dialogs/TRadioGroup.h"
 
 #include <QApplication>
@@ -33,9 +33,20 @@ public:
     int helpOpened = 0;
     int flagWrites = 0;
 
-    void setPosKeep(bool value) override { posKeep = value; ++flagWrites; }
-    void setFontKeep(bool value) override { fontKeep = value; ++flagWrites; }
-    std::function<void()> openHelpPage() { return [this] { ++helpOpened; }; }
+    void setPosKeep(bool value) override
+    {
+        posKeep = value;
+        ++flagWrites;
+    }
+    void setFontKeep(bool value) override
+    {
+        fontKeep = value;
+        ++flagWrites;
+    }
+    std::function<void()> openHelpPage()
+    {
+        return [this] { ++helpOpened; };
+    }
 };
 
 enum class CloseBy { CancelButton, Escape, CloseBox, OkButton, Enter };
@@ -43,11 +54,21 @@ enum class CloseBy { CancelButton, Escape, CloseBox, OkButton, Enter };
 void closeBy(TOptionsBox *box, CloseBy how)
 {
     switch (how) {
-    case CloseBy::CancelButton: QTest::mouseClick(box->ButtonCancel, Qt::LeftButton); break;
-    case CloseBy::Escape: QTest::keyClick(box, Qt::Key_Escape); break;
-    case CloseBy::CloseBox: box->close(); break;
-    case CloseBy::OkButton: QTest::mouseClick(box->ButtonOK, Qt::LeftButton); break;
-    case CloseBy::Enter: QTest::keyClick(box->ButtonOK, Qt::Key_Return); break;
+    case CloseBy::CancelButton:
+        QTest::mouseClick(box->ButtonCancel, Qt::LeftButton);
+        break;
+    case CloseBy::Escape:
+        QTest::keyClick(box, Qt::Key_Escape);
+        break;
+    case CloseBy::CloseBox:
+        box->close();
+        break;
+    case CloseBy::OkButton:
+        QTest::mouseClick(box->ButtonOK, Qt::LeftButton);
+        break;
+    case CloseBy::Enter:
+        QTest::keyClick(box->ButtonOK, Qt::Key_Return);
+        break;
     }
 }
 
@@ -157,8 +178,9 @@ void TestOptionsBox::dialog_hasItsDesignedLayout()
     QCOMPARE(box.size(), QSize(298, 218));
     QCOMPARE(box.minimumSize(), box.maximumSize()); // not resizable
     QVERIFY(box.windowFlags() & Qt::WindowCloseButtonHint);
-    QVERIFY(!(box.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                                   | Qt::WindowContextHelpButtonHint)));
+    QVERIFY(!(box.windowFlags()
+        & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+            | Qt::WindowContextHelpButtonHint)));
     QCOMPARE(box.font().family(), u"MS Sans Serif"_qs);
     QCOMPARE(box.font().pixelSize(), 11);
 
@@ -189,11 +211,11 @@ void TestOptionsBox::dialog_hasItsDesignedLayout()
         QStringList items;
     } groups[] = {
         {"RadioGroup1", u"Remember size and position between sessions"_qs, 8,
-         {u"&Remember"_qs, u"Do &Not Remember"_qs}},
+            {u"&Remember"_qs, u"Do &Not Remember"_qs}},
         {"RadioGroup2", u"Remember font between sessions"_qs, 64,
-         {u"R&emember"_qs, u"D&o Not Remember"_qs}},
+            {u"R&emember"_qs, u"D&o Not Remember"_qs}},
         {"RadioGroup3", u"tvl file in Explorer New context menu"_qs, 120,
-         {u"&Include"_qs, u"&Do Not Include"_qs}},
+            {u"&Include"_qs, u"&Do Not Include"_qs}},
     };
     for (const auto &expected : groups) {
         auto *group = box.findChild<TRadioGroup *>(QString::fromLatin1(expected.name));

@@ -1,15 +1,15 @@
-#include "ui/dialogs/ModalResult.h"
 #include "ui/dialogs/TmvAboutBox.h"
+#include "ui/dialogs/ModalResult.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
-#include <QSet>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -190,10 +190,18 @@ void TestAboutBox::showAbout_closesByEveryWay()
         okHadFocus = box->focusWidget() == box->OKButton;
         QPointer<TmvAboutBox> guard = box;
         switch (how) {
-        case 0: QTest::mouseClick(box->OKButton, Qt::LeftButton); break;
-        case 1: QTest::keyClick(box->OKButton, Qt::Key_Return); break;
-        case 2: QTest::keyClick(box->OKButton, Qt::Key_Escape); break;
-        case 3: box->close(); break;
+        case 0:
+            QTest::mouseClick(box->OKButton, Qt::LeftButton);
+            break;
+        case 1:
+            QTest::keyClick(box->OKButton, Qt::Key_Return);
+            break;
+        case 2:
+            QTest::keyClick(box->OKButton, Qt::Key_Escape);
+            break;
+        case 3:
+            box->close();
+            break;
         }
         closed = !guard || !guard->isVisible();
         if (guard && guard->isVisible())

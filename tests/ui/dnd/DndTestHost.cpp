@@ -29,8 +29,11 @@ DndTestHost::DndTestHost(QWidget *parent)
 
     connect(DropTextTarget1, &TDropTextTarget::OnEnter, this, [this] { DropTextTarget1Enter(); });
     connect(DropTextTarget1, &TDropTextTarget::OnDragOver, this,
-            [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) { DropTextTarget1DragOver(point); });
-    connect(DropTextTarget1, &TDropTextTarget::OnDrop, this, [this] { guarded([this] { DropTextTarget1Drop(); }); });
+        [this](Qt::KeyboardModifiers, const QPoint &point, Qt::DropAction) {
+            DropTextTarget1DragOver(point);
+        });
+    connect(DropTextTarget1, &TDropTextTarget::OnDrop, this,
+        [this] { guarded([this] { DropTextTarget1Drop(); }); });
     connect(DropTextTarget1, &TDropTextTarget::OnLeave, this, [this] { DropTextTarget1Leave(); });
 }
 
@@ -138,7 +141,8 @@ bool DndTestHost::eventFilter(QObject *watched, QEvent *event)
         m_pressed = false;
     } else if (event->type() == QEvent::MouseMove && m_pressed) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        if ((mouse->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance()) {
+        if ((mouse->position().toPoint() - m_pressPos).manhattanLength()
+            >= QApplication::startDragDistance()) {
             m_pressed = false;
             ListView1StartDrag();
             return true;

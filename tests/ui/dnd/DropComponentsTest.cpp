@@ -34,7 +34,7 @@ std::unique_ptr<QMimeData> textData(const QString &format, const QByteArray &byt
 }
 
 bool sendEnter(QWidget *w, const QPoint &p, const QMimeData *data, Qt::DropActions actions,
-               Qt::KeyboardModifiers keys = Qt::NoModifier)
+    Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     QDragEnterEvent e(p, actions, data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(w, &e);
@@ -42,7 +42,7 @@ bool sendEnter(QWidget *w, const QPoint &p, const QMimeData *data, Qt::DropActio
 }
 
 bool sendMove(QWidget *w, const QPoint &p, const QMimeData *data, Qt::DropActions actions,
-              Qt::KeyboardModifiers keys = Qt::NoModifier)
+    Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     QDragMoveEvent e(p, actions, data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(w, &e);
@@ -50,7 +50,7 @@ bool sendMove(QWidget *w, const QPoint &p, const QMimeData *data, Qt::DropAction
 }
 
 Qt::DropAction sendDrop(QWidget *w, const QPoint &p, const QMimeData *data, Qt::DropActions actions,
-                        Qt::KeyboardModifiers keys = Qt::NoModifier)
+    Qt::KeyboardModifiers keys = Qt::NoModifier)
 {
     QDropEvent e(QPointF(p), actions, data, Qt::LeftButton, keys);
     QCoreApplication::sendEvent(w, &e);
@@ -70,20 +70,21 @@ struct EventLog
     explicit EventLog(TDropTextTarget *target)
     {
         QObject::connect(target, &TDropTextTarget::OnEnter, target,
-                         [this](Qt::KeyboardModifiers, const QPoint &p, Qt::DropAction) {
-                             entries << QStringLiteral("enter(%1,%2)").arg(p.x()).arg(p.y());
-                         });
+            [this](Qt::KeyboardModifiers, const QPoint &p, Qt::DropAction) {
+                entries << QStringLiteral("enter(%1,%2)").arg(p.x()).arg(p.y());
+            });
         QObject::connect(target, &TDropTextTarget::OnDragOver, target,
-                         [this](Qt::KeyboardModifiers, const QPoint &p, Qt::DropAction) {
-                             entries << QStringLiteral("over(%1,%2)").arg(p.x()).arg(p.y());
-                         });
+            [this](Qt::KeyboardModifiers, const QPoint &p, Qt::DropAction) {
+                entries << QStringLiteral("over(%1,%2)").arg(p.x()).arg(p.y());
+            });
         QObject::connect(target, &TDropTextTarget::OnDrop, target,
-                         [this, target](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction effect) {
-                             entries << QStringLiteral("drop[%1]%2")
-                                            .arg(QString::fromLatin1(target->Text().toHex()))
-                                            .arg(int(effect));
-                         });
-        QObject::connect(target, &TDropTextTarget::OnLeave, target, [this] { entries << QStringLiteral("leave"); });
+            [this, target](Qt::KeyboardModifiers, const QPoint &, Qt::DropAction effect) {
+                entries << QStringLiteral("drop[%1]%2")
+                               .arg(QString::fromLatin1(target->Text().toHex()))
+                               .arg(int(effect));
+            });
+        QObject::connect(target, &TDropTextTarget::OnLeave, target,
+            [this] { entries << QStringLiteral("leave"); });
     }
     QString str() const { return entries.join(u' '); }
 };
@@ -149,7 +150,8 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("plain");
     QTest::addRow("ascii") << QByteArrayLiteral("hello") << QByteArrayLiteral("hello");
-    QTest::addRow("blanks, tab, line break") << QByteArrayLiteral(" a\tb\r\nc ") << QByteArrayLiteral(" a\tb\r\nc ");
+    QTest::addRow("blanks, tab, line break")
+        << QByteArrayLiteral(" a\tb\r\nc ") << QByteArrayLiteral(" a\tb\r\nc ");
     QTest::addRow("utf-8") << QByteArray("gr\xc3\xbc\xc3\x9f") << QByteArray("gr\xc3\xbc\xc3\x9f");
     // Not UTF-8: the text the list shows (the user's legacy code page), in
     // UTF-8; never replacement characters.
@@ -178,16 +180,18 @@ void TestDndComponents::droppedText_readsPreferredFormatCutAtNul_data()
     QTest::addColumn<QByteArray>("expected");
     const QString priv = tavrolinItemMimeType();
     const QString plain = QStringLiteral("text/plain");
-    QTest::addRow("private preferred") << QStringList{plain, priv}
-                                       << QByteArrayList{"valid", "caf\xe9"} << QByteArray("caf\xe9");
-    QTest::addRow("text/plain") << QStringList{plain} << QByteArrayList{"a\tb\nc"} << QByteArray("a\tb\nc");
+    QTest::addRow("private preferred")
+        << QStringList{plain, priv} << QByteArrayList{"valid", "caf\xe9"} << QByteArray("caf\xe9");
+    QTest::addRow("text/plain") << QStringList{plain} << QByteArrayList{"a\tb\nc"}
+                                << QByteArray("a\tb\nc");
     QTest::addRow("charset form") << QStringList{QStringLiteral("text/plain;charset=utf-8")}
                                   << QByteArrayList{"x y"} << QByteArray("x y");
-    QTest::addRow("UTF8_STRING") << QStringList{QStringLiteral("UTF8_STRING")} << QByteArrayList{"u"}
-                                 << QByteArray("u");
+    QTest::addRow("UTF8_STRING") << QStringList{QStringLiteral("UTF8_STRING")}
+                                 << QByteArrayList{"u"} << QByteArray("u");
     QTest::addRow("cut at NUL") << QStringList{plain} << QByteArrayList{QByteArray("ab\0cd", 5)}
                                 << QByteArray("ab");
-    QTest::addRow("leading NUL") << QStringList{plain} << QByteArrayList{QByteArray("\0x", 2)} << QByteArray();
+    QTest::addRow("leading NUL") << QStringList{plain} << QByteArrayList{QByteArray("\0x", 2)}
+                                 << QByteArray();
 }
 
 void TestDndComponents::droppedText_readsPreferredFormatCutAtNul()
@@ -213,22 +217,26 @@ void TestDndComponents::chooseDropEffect_table_data()
     const Qt::KeyboardModifiers none = Qt::NoModifier;
     const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
     const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
-    QTest::addRow("copy only, no keys") << all << DragTypes(DragType::Copy) << none << Qt::CopyAction;
-    QTest::addRow("copy only, shift") << all << DragTypes(DragType::Copy) << shift << Qt::CopyAction;
-    QTest::addRow("copy only, ctrl+shift") << all << DragTypes(DragType::Copy) << ctrlShift << Qt::CopyAction;
+    QTest::addRow("copy only, no keys")
+        << all << DragTypes(DragType::Copy) << none << Qt::CopyAction;
+    QTest::addRow("copy only, shift")
+        << all << DragTypes(DragType::Copy) << shift << Qt::CopyAction;
+    QTest::addRow("copy only, ctrl+shift")
+        << all << DragTypes(DragType::Copy) << ctrlShift << Qt::CopyAction;
     QTest::addRow("empty types") << all << DragTypes() << none << Qt::IgnoreAction;
-    QTest::addRow("source moves only") << Qt::DropActions(Qt::MoveAction) << DragTypes(DragType::Copy) << none
-                                       << Qt::IgnoreAction;
+    QTest::addRow("source moves only")
+        << Qt::DropActions(Qt::MoveAction) << DragTypes(DragType::Copy) << none << Qt::IgnoreAction;
     QTest::addRow("all, no keys: copy") << all << allTypes << none << Qt::CopyAction;
     QTest::addRow("all, shift: move") << all << allTypes << shift << Qt::MoveAction;
     QTest::addRow("all, ctrl+shift: link") << all << allTypes << ctrlShift << Qt::LinkAction;
-    QTest::addRow("all, ctrl: copy") << all << allTypes << Qt::KeyboardModifiers(Qt::ControlModifier)
-                                     << Qt::CopyAction;
-    QTest::addRow("move before link") << Qt::DropActions(Qt::MoveAction | Qt::LinkAction) << allTypes << none
-                                      << Qt::MoveAction;
-    QTest::addRow("link alone") << Qt::DropActions(Qt::LinkAction) << allTypes << none << Qt::LinkAction;
-    QTest::addRow("shift without move allowed") << Qt::DropActions(Qt::CopyAction | Qt::LinkAction) << allTypes
-                                                << shift << Qt::CopyAction;
+    QTest::addRow("all, ctrl: copy")
+        << all << allTypes << Qt::KeyboardModifiers(Qt::ControlModifier) << Qt::CopyAction;
+    QTest::addRow("move before link")
+        << Qt::DropActions(Qt::MoveAction | Qt::LinkAction) << allTypes << none << Qt::MoveAction;
+    QTest::addRow("link alone") << Qt::DropActions(Qt::LinkAction) << allTypes << none
+                                << Qt::LinkAction;
+    QTest::addRow("shift without move allowed")
+        << Qt::DropActions(Qt::CopyAction | Qt::LinkAction) << allTypes << shift << Qt::CopyAction;
 }
 
 void TestDndComponents::chooseDropEffect_table()
@@ -278,7 +286,8 @@ void TestDndComponents::drop_eventsInOrderTextOnlyDuringDrop()
 
     QVERIFY(sendEnter(child, {1, 2}, data.get(), Qt::CopyAction | Qt::MoveAction));
     QVERIFY(sendMove(child, {1, 2}, data.get(), Qt::CopyAction | Qt::MoveAction));
-    QVERIFY(sendMove(child, {5, 6}, data.get(), Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier));
+    QVERIFY(
+        sendMove(child, {5, 6}, data.get(), Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier));
     QCOMPARE(sendDrop(child, {5, 6}, data.get(), Qt::CopyAction | Qt::MoveAction), Qt::CopyAction);
     QCoreApplication::processEvents();
     // Points are in the registered window's coordinates.
@@ -335,10 +344,13 @@ void TestDndComponents::emptyDragtypes_refusesEveryEventAndDrop()
     EventLog log(&target);
     QSignalSpy drops(&target, &TDropTextTarget::OnDrop);
     auto data = textData(QStringLiteral("text/plain"), QByteArrayLiteral("x"));
-    QVERIFY(!sendEnter(&window, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
-    QVERIFY(!sendMove(&window, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
-    QCOMPARE(sendDrop(&window, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction),
-             Qt::IgnoreAction);
+    QVERIFY(
+        !sendEnter(&window, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
+    QVERIFY(
+        !sendMove(&window, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction));
+    QCOMPARE(
+        sendDrop(&window, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction),
+        Qt::IgnoreAction);
     QCOMPARE(drops.count(), 0);
     QCOMPARE(log.str(), QStringLiteral("enter(1,1) over(1,1) leave"));
 }
@@ -348,11 +360,13 @@ void TestDndComponents::sourceWithoutCopy_refusedInEditMode()
     QWidget window;
     TDropTextTarget target;
     target.Register(&window);
-    connect(&target, &TDropTextTarget::OnEnter, &target, [&target] { target.setDragtypes(DragType::Copy); });
+    connect(&target, &TDropTextTarget::OnEnter, &target,
+        [&target] { target.setDragtypes(DragType::Copy); });
     QSignalSpy drops(&target, &TDropTextTarget::OnDrop);
     auto data = textData(QStringLiteral("text/plain"), QByteArrayLiteral("x"));
     QVERIFY(!sendEnter(&window, {1, 1}, data.get(), Qt::MoveAction | Qt::LinkAction));
-    QCOMPARE(sendDrop(&window, {1, 1}, data.get(), Qt::MoveAction | Qt::LinkAction), Qt::IgnoreAction);
+    QCOMPARE(
+        sendDrop(&window, {1, 1}, data.get(), Qt::MoveAction | Qt::LinkAction), Qt::IgnoreAction);
     QCOMPARE(drops.count(), 0);
 }
 
@@ -418,10 +432,14 @@ void TestDndComponents::hostDrop_insertsAtPosition_data()
     QTest::addColumn<int>("overRow"); // -1: below the last item
     QTest::addColumn<QByteArrayList>("expected");
     const QByteArray text(" two\tlines\r\nkept ");
-    QTest::addRow("on first item") << QByteArrayList{"A", "B"} << 0 << QByteArrayList{text, "A", "B"};
-    QTest::addRow("on second item") << QByteArrayList{"A", "B", "C"} << 1 << QByteArrayList{"A", text, "B", "C"};
-    QTest::addRow("on last item") << QByteArrayList{"A", "B"} << 1 << QByteArrayList{"A", text, "B"};
-    QTest::addRow("below the last") << QByteArrayList{"A", "B"} << -1 << QByteArrayList{"A", "B", text};
+    QTest::addRow("on first item")
+        << QByteArrayList{"A", "B"} << 0 << QByteArrayList{text, "A", "B"};
+    QTest::addRow("on second item")
+        << QByteArrayList{"A", "B", "C"} << 1 << QByteArrayList{"A", text, "B", "C"};
+    QTest::addRow("on last item") << QByteArrayList{"A", "B"} << 1
+                                  << QByteArrayList{"A", text, "B"};
+    QTest::addRow("below the last")
+        << QByteArrayList{"A", "B"} << -1 << QByteArrayList{"A", "B", text};
     QTest::addRow("empty list") << QByteArrayList{} << -1 << QByteArrayList{text};
 }
 
@@ -438,7 +456,8 @@ void TestDndComponents::hostDrop_insertsAtPosition()
     host.FormShow();
     QPoint over(10, 290);
     if (overRow >= 0)
-        over = host.ListView1->viewport()->mapTo(&host, host.ListView1->visualItemRect(host.ListView1->item(overRow)).center());
+        over = host.ListView1->viewport()->mapTo(
+            &host, host.ListView1->visualItemRect(host.ListView1->item(overRow)).center());
     auto data = textData(QStringLiteral("text/plain"), QByteArray(" two\tlines\r\nkept "));
     QVERIFY(sendEnter(&host, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction));
     QVERIFY(sendMove(&host, {1, 1}, data.get(), Qt::CopyAction | Qt::MoveAction));
@@ -446,7 +465,7 @@ void TestDndComponents::hostDrop_insertsAtPosition()
     QCOMPARE(host.dropTargetRow(), overRow);
     // Shift asks for a move; the drop is still a copy.
     QCOMPARE(sendDrop(&host, over, data.get(), Qt::CopyAction | Qt::MoveAction, Qt::ShiftModifier),
-             Qt::CopyAction);
+        Qt::CopyAction);
     QCOMPARE(host.items(), expected);
     QCOMPARE(host.dropTargetRow(), -1);
     QVERIFY(host.Modified);

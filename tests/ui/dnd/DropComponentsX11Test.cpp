@@ -2,8 +2,8 @@
 // (standing in for the main window) and tavrolin_dnd_peer, driven by
 // xdotool on a private Xvfb display. The mouse moves in small paced steps:
 // one quick sweep never makes XDND drop.
-#include "XdoDrag.h"
 #include "DndTestHost.h"
+#include "XdoDrag.h"
 
 #include "document/ItemText.h"
 #include "ui/common/MessageBoxes.h"
@@ -67,7 +67,8 @@ private:
 
 void TestDndX11::initTestCase()
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QStringLiteral("xcb"))
+    if (qEnvironmentVariableIsEmpty("DISPLAY")
+        || QGuiApplication::platformName() != QStringLiteral("xcb"))
         QSKIP("needs an X11 display (run under tests/support/with-xvfb.sh)");
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toLocal8Bit());
@@ -106,11 +107,12 @@ void TestDndX11::startPeer(const QByteArray &dragBytes)
     m_peer = std::make_unique<QProcess>();
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_peer.get(), &QProcess::readyReadStandardOutput, this,
-            [this] { m_peerOut += m_peer->readAllStandardOutput(); });
+        [this] { m_peerOut += m_peer->readAllStandardOutput(); });
     m_peer->start(peerProgram(),
-                  {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"), QStringLiteral("--geometry"),
-                   QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()), QStringLiteral("--drag-hex"),
-                   QString::fromLatin1(dragBytes.toHex())});
+        {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"),
+            QStringLiteral("--geometry"),
+            QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()),
+            QStringLiteral("--drag-hex"), QString::fromLatin1(dragBytes.toHex())});
     QVERIFY(m_peer->waitForStarted(10000));
     QTRY_VERIFY_WITH_TIMEOUT(m_peerOut.contains("READY\n"), 15000);
 }
@@ -281,7 +283,8 @@ void TestDndX11::copy_clipboardReadsExactBytes()
     QCOMPARE(m_errors, QStringList());
 
     QProcess xclip;
-    QStringList args{QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
+    QStringList args{
+        QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")};
     if (!target.isEmpty())
         args << QStringLiteral("-t") << target;
     xclip.start(QStringLiteral("xclip"), args);

@@ -1,6 +1,6 @@
+#include "ui/list/ColumnWidthTracker.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
-#include "ui/list/ColumnWidthTracker.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,7 +26,8 @@ private:
         const QFontMetrics metrics(font);
         int widest = 0;
         for (int i = 0; i < items.Count(); ++i)
-            widest = std::max(widest, metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i))));
+            widest = std::max(
+                widest, metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i))));
         return widest;
     }
 
@@ -80,7 +81,8 @@ private slots:
         items.Add(QByteArrayLiteral("a considerably longer item text"));
         items.Add(QByteArrayLiteral("medium text"));
         items.Move(1, 2);
-        QCOMPARE(tracker.maxWidth(), tracker.measure(QStringLiteral("a considerably longer item text")));
+        QCOMPARE(
+            tracker.maxWidth(), tracker.measure(QStringLiteral("a considerably longer item text")));
         items.Delete(2);
         QCOMPARE(tracker.maxWidth(), tracker.measure(QStringLiteral("medium text")));
     }
@@ -125,8 +127,9 @@ private slots:
             QByteArray text;
             const int length = int(random.bounded(0, 60));
             for (int i = 0; i < length; ++i) {
-                text += random.bounded(0, 3) == 0 ? char(random.bounded(0x20, 0x7F))
-                                                  : alphabet.at(int(random.bounded(0, int(alphabet.size()))));
+                text += random.bounded(0, 3) == 0
+                    ? char(random.bounded(0x20, 0x7F))
+                    : alphabet.at(int(random.bounded(0, int(alphabet.size()))));
             }
             if (random.bounded(0, 50) == 0)
                 text += QByteArrayLiteral("\xc3\xa9\tx"); // UTF-8 and a tab: measured as shaped
@@ -194,7 +197,8 @@ private slots:
         QFETCH(QByteArray, widest);
         ItemList items;
         for (int i = 0; i < 4001; ++i)
-            items.Add(i == widestRow ? widest : QByteArray(i % 2 ? "a few words" : "\xc3\xa9t\xc3\xa9"));
+            items.Add(
+                i == widestRow ? widest : QByteArray(i % 2 ? "a few words" : "\xc3\xa9t\xc3\xa9"));
         ItemListModel model(items);
         QFont font;
         ColumnWidthTracker tracker(&model, font);
@@ -328,7 +332,8 @@ private slots:
         constexpr int count = 200000;
         ItemList items;
         for (int i = 0; i < count; ++i)
-            items.Add(QByteArray(QByteArray::number(qint64(i) * 7919) + QByteArrayLiteral(" item text")));
+            items.Add(
+                QByteArray(QByteArray::number(qint64(i) * 7919) + QByteArrayLiteral(" item text")));
         ItemListModel model(items);
         QFont font;
         QElapsedTimer timer;
@@ -342,8 +347,9 @@ private slots:
         const qint64 editUs = timer.nsecsElapsed() / 1000;
         qInfo("ColumnWidthTracker, %d items: full measurement %lld ms (%lld ms for 1,000,000); "
               "three edits %lld us",
-              count, resetMs, resetMs * (1000000 / count), editUs);
-        QCOMPARE(tracker.maxWidth(), tracker.measure(QStringLiteral("a much longer item text than any of the others")));
+            count, resetMs, resetMs * (1000000 / count), editUs);
+        QCOMPARE(tracker.maxWidth(),
+            tracker.measure(QStringLiteral("a much longer item text than any of the others")));
     }
 };
 

@@ -67,10 +67,11 @@ private slots:
         for (int count : {1, 1000}) {
             for (int row : {0, count / 2, count - 1}) {
                 for (auto [name, hint] : {std::pair{"ensure", QAbstractItemView::EnsureVisible},
-                                          std::pair{"top", QAbstractItemView::PositionAtTop},
-                                          std::pair{"center", QAbstractItemView::PositionAtCenter},
-                                          std::pair{"bottom", QAbstractItemView::PositionAtBottom}}) {
-                    QTest::addRow("%d items, row %d, %s", count, row, name) << count << row << int(hint);
+                         std::pair{"top", QAbstractItemView::PositionAtTop},
+                         std::pair{"center", QAbstractItemView::PositionAtCenter},
+                         std::pair{"bottom", QAbstractItemView::PositionAtBottom}}) {
+                    QTest::addRow("%d items, row %d, %s", count, row, name)
+                        << count << row << int(hint);
                 }
             }
         }
@@ -265,7 +266,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f.view));
         const auto check = [&](const char *step) {
             const int count = f.items.Count();
-            QVERIFY2(f.view.verticalScrollBar()->maximum() == std::max(count - f.perPage(), 0), step);
+            QVERIFY2(
+                f.view.verticalScrollBar()->maximum() == std::max(count - f.perPage(), 0), step);
             f.view.viewport()->grab(); // paints whatever rows are left
             if (count == 0) {
                 QVERIFY2(!f.view.indexAt(QPoint(1, 1)).isValid(), step);
@@ -273,7 +275,8 @@ private slots:
             }
             f.view.scrollTo(f.index(count - 1));
             QVERIFY2(f.shown(count - 1), step);
-            QVERIFY2(f.view.itemAt(f.view.visualRect(f.index(count - 1)).center()) == count - 1, step);
+            QVERIFY2(
+                f.view.itemAt(f.view.visualRect(f.index(count - 1)).center()) == count - 1, step);
         };
         f.view.scrollTo(f.index(299));
         f.items.Insert(0, QByteArrayLiteral("new first"));
@@ -364,7 +367,7 @@ private slots:
             const QRect rect = f.view.visualRect(f.index(row));
             // The far end of the row: past its text.
             return image.pixelColor(image.width() * (rect.right() - 1) / f.view.viewport()->width(),
-                                    image.height() * rect.center().y() / f.view.viewport()->height());
+                image.height() * rect.center().y() / f.view.viewport()->height());
         };
         QVERIFY(pixelAt(2) != pixelAt(1));
         QCOMPARE(pixelAt(1), pixelAt(3));

@@ -69,10 +69,7 @@ private:
     }
 
     // A point of the viewport below the last item.
-    static QPoint belowItems(TForm1 &form)
-    {
-        return QPoint(10, viewport(form)->height() - 5);
-    }
+    static QPoint belowItems(TForm1 &form) { return QPoint(10, viewport(form)->height() - 5); }
 
     // Moves the pointer from `from` to `to` in steps with the button held.
     static void dragTo(TForm1 &form, QPoint from, QPoint to)
@@ -95,7 +92,8 @@ private:
         return viewport(form)->mapTo(&form, viewportPos);
     }
 
-    static QMimeData *textData(const QByteArray &bytes, const QString &format = QStringLiteral("text/plain"))
+    static QMimeData *textData(
+        const QByteArray &bytes, const QString &format = QStringLiteral("text/plain"))
     {
         auto *data = new QMimeData;
         data->setData(format, bytes);
@@ -104,9 +102,9 @@ private:
 
     // An outside drag entering over `enterAt`, moving to `dropAt` (viewport
     // points) and released there; returns whether the drop was accepted.
-    static bool dropFromOutside(TForm1 &form, const QByteArray &bytes, QPoint enterAt, QPoint dropAt,
-                                Qt::DropActions actions = Qt::CopyAction,
-                                const QString &format = QStringLiteral("text/plain"))
+    static bool dropFromOutside(TForm1 &form, const QByteArray &bytes, QPoint enterAt,
+        QPoint dropAt, Qt::DropActions actions = Qt::CopyAction,
+        const QString &format = QStringLiteral("text/plain"))
     {
         std::unique_ptr<QMimeData> data(textData(bytes, format));
         QWidget *vp = viewport(form);
@@ -172,12 +170,18 @@ private slots:
         QTest::addColumn<bool>("escape");
         QTest::addColumn<QByteArrayList>("expected");
         QTest::addColumn<bool>("modified");
-        QTest::addRow("A onto C: dragged down, lands after") << 0 << 2 << false << QByteArrayList{"B", "C", "A", "D"} << true;
-        QTest::addRow("D onto B: dragged up, lands before") << 3 << 1 << false << QByteArrayList{"A", "D", "B", "C"} << true;
-        QTest::addRow("B onto itself") << 1 << 1 << false << QByteArrayList{"A", "B", "C", "D"} << true;
-        QTest::addRow("A onto the empty part") << 0 << -1 << false << QByteArrayList{"A", "B", "C", "D"} << false;
-        QTest::addRow("A released outside") << 0 << -2 << false << QByteArrayList{"A", "B", "C", "D"} << false;
-        QTest::addRow("A onto C, Esc") << 0 << 2 << true << QByteArrayList{"A", "B", "C", "D"} << false;
+        QTest::addRow("A onto C: dragged down, lands after")
+            << 0 << 2 << false << QByteArrayList{"B", "C", "A", "D"} << true;
+        QTest::addRow("D onto B: dragged up, lands before")
+            << 3 << 1 << false << QByteArrayList{"A", "D", "B", "C"} << true;
+        QTest::addRow("B onto itself")
+            << 1 << 1 << false << QByteArrayList{"A", "B", "C", "D"} << true;
+        QTest::addRow("A onto the empty part")
+            << 0 << -1 << false << QByteArrayList{"A", "B", "C", "D"} << false;
+        QTest::addRow("A released outside")
+            << 0 << -2 << false << QByteArrayList{"A", "B", "C", "D"} << false;
+        QTest::addRow("A onto C, Esc")
+            << 0 << 2 << true << QByteArrayList{"A", "B", "C", "D"} << false;
     }
 
     void reorder()
@@ -192,8 +196,8 @@ private slots:
         ItemListView *view = form->listView();
         const QPoint start = rowCenter(*form, from);
         const QPoint end = onto >= 0 ? rowCenter(*form, onto)
-                           : onto == -1 ? belowItems(*form)
-                                        : QPoint(viewport(*form)->width() + 40, start.y());
+            : onto == -1             ? belowItems(*form)
+                                     : QPoint(viewport(*form)->width() + 40, start.y());
         // Keep the drag past the drag distance even when dropped on itself.
         const QPoint detour = start + QPoint(0, QApplication::startDragDistance() + 3);
         pressAndDrag(*form, start, detour);
@@ -314,14 +318,17 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QByteArrayList>("expected");
         const QByteArray text(" two\r\nlines\t ");
-        QTest::addRow("on the first item") << QByteArrayList{"A", "B"} << 0 << QStringLiteral("text/plain")
-                                           << QByteArrayList{text, "A", "B"};
-        QTest::addRow("on the last item") << QByteArrayList{"A", "B"} << 1 << QStringLiteral("UTF8_STRING")
-                                          << QByteArrayList{"A", text, "B"};
-        QTest::addRow("below the last item") << QByteArrayList{"A", "B"} << -1
-                                             << QStringLiteral("text/plain;charset=utf-8")
-                                             << QByteArrayList{"A", "B", text};
-        QTest::addRow("empty list") << QByteArrayList{} << -1 << QStringLiteral("text/plain") << QByteArrayList{text};
+        QTest::addRow("on the first item")
+            << QByteArrayList{"A", "B"} << 0 << QStringLiteral("text/plain")
+            << QByteArrayList{text, "A", "B"};
+        QTest::addRow("on the last item")
+            << QByteArrayList{"A", "B"} << 1 << QStringLiteral("UTF8_STRING")
+            << QByteArrayList{"A", text, "B"};
+        QTest::addRow("below the last item")
+            << QByteArrayList{"A", "B"} << -1 << QStringLiteral("text/plain;charset=utf-8")
+            << QByteArrayList{"A", "B", text};
+        QTest::addRow("empty list")
+            << QByteArrayList{} << -1 << QStringLiteral("text/plain") << QByteArrayList{text};
     }
 
     void drop_editMode_insertsAtPointer()
@@ -333,8 +340,8 @@ private slots:
         auto form = makeForm(before);
         QVERIFY(form);
         const QPoint at = onRow >= 0 ? rowCenter(*form, onRow) : belowItems(*form);
-        QVERIFY(dropFromOutside(*form, " two\r\nlines\t ", belowItems(*form), at, Qt::CopyAction | Qt::MoveAction,
-                                format));
+        QVERIFY(dropFromOutside(*form, " two\r\nlines\t ", belowItems(*form), at,
+            Qt::CopyAction | Qt::MoveAction, format));
         QCOMPARE(items(*form), expected);
         QVERIFY(form->document().Modified());
         QCOMPARE(form->listView()->dropTargetRow(), -1);
@@ -381,8 +388,10 @@ private slots:
         QTest::addColumn<bool>("editMode");
         QTest::addColumn<QString>("format");
         QTest::addColumn<int>("actions");
-        QTest::addRow("use mode") << false << QStringLiteral("text/plain") << int(Qt::CopyAction | Qt::MoveAction);
-        QTest::addRow("no text offered") << true << QStringLiteral("image/png") << int(Qt::CopyAction);
+        QTest::addRow("use mode") << false << QStringLiteral("text/plain")
+                                  << int(Qt::CopyAction | Qt::MoveAction);
+        QTest::addRow("no text offered")
+            << true << QStringLiteral("image/png") << int(Qt::CopyAction);
         QTest::addRow("move only") << true << QStringLiteral("text/plain") << int(Qt::MoveAction);
         QTest::addRow("link only") << true << QStringLiteral("text/plain") << int(Qt::LinkAction);
     }
@@ -394,8 +403,8 @@ private slots:
         QFETCH(int, actions);
         auto form = makeForm({"A", "B"}, editMode);
         QVERIFY(form);
-        QVERIFY(!dropFromOutside(*form, "x", rowCenter(*form, 0), rowCenter(*form, 1), Qt::DropActions(actions),
-                                 format));
+        QVERIFY(!dropFromOutside(*form, "x", rowCenter(*form, 0), rowCenter(*form, 1),
+            Qt::DropActions(actions), format));
         QCOMPARE(items(*form), (QByteArrayList{"A", "B"}));
         QVERIFY(!form->document().Modified());
         QCOMPARE(form->listView()->dropTargetRow(), -1);
@@ -450,15 +459,16 @@ private slots:
         QTest::addColumn<QByteArray>("clipboard");
         QTest::addColumn<QByteArrayList>("expected");
         QTest::addColumn<QString>("editor"); // the open editor's text, empty: none
-        QTest::addRow("use mode, item: copies") << false << true << QByteArray("B") << QByteArrayList{"A", "B"}
-                                                << QString();
-        QTest::addRow("use mode, empty part: nothing") << false << false << QByteArray("before")
-                                                       << QByteArrayList{"A", "B"} << QString();
-        QTest::addRow("edit mode, item: edits it") << true << true << QByteArray("before") << QByteArrayList{"A", "B"}
-                                                   << QStringLiteral("B");
-        QTest::addRow("edit mode, empty part: adds an item") << true << false << QByteArray("before")
-                                                             << QByteArrayList{"A", "B", "(edit)"}
-                                                             << QStringLiteral("(edit)");
+        QTest::addRow("use mode, item: copies")
+            << false << true << QByteArray("B") << QByteArrayList{"A", "B"} << QString();
+        QTest::addRow("use mode, empty part: nothing")
+            << false << false << QByteArray("before") << QByteArrayList{"A", "B"} << QString();
+        QTest::addRow("edit mode, item: edits it")
+            << true << true << QByteArray("before") << QByteArrayList{"A", "B"}
+            << QStringLiteral("B");
+        QTest::addRow("edit mode, empty part: adds an item")
+            << true << false << QByteArray("before") << QByteArrayList{"A", "B", "(edit)"}
+            << QStringLiteral("(edit)");
     }
 
     void doubleClick()
@@ -472,7 +482,8 @@ private slots:
         QVERIFY(form);
         QGuiApplication::clipboard()->setMimeData(textData("before"));
         form->listView()->selectRow(0);
-        QTest::mouseDClick(viewport(*form), Qt::LeftButton, {}, onItem ? rowCenter(*form, 1) : belowItems(*form));
+        QTest::mouseDClick(
+            viewport(*form), Qt::LeftButton, {}, onItem ? rowCenter(*form, 1) : belowItems(*form));
         QCOMPARE(clipboardBytes(), clipboard);
         QCOMPARE(items(*form), expected);
         QCOMPARE(form->document().Modified(), editMode && !onItem);

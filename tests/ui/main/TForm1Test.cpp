@@ -1,3 +1,4 @@
+#include "ui/main/TForm1.h"
 #include "document/ItemListModel.h"
 #include "document/ItemText.h"
 #include "ui/common/MessageBoxes.h"
@@ -5,7 +6,6 @@
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/MainWindowHooks.h"
-#include "ui/main/TForm1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,18 +63,24 @@ private:
     QList<FileDialogKind> m_fileDialogs;
     QList<QUrl> m_openedUrls;
 
-    QString settingsPath() const { return m_home->filePath(QStringLiteral("config/Morvane/Tavrolin.reg")); }
+    QString settingsPath() const
+    {
+        return m_home->filePath(QStringLiteral("config/Morvane/Tavrolin.reg"));
+    }
     QString path(const QString &name) const { return m_home->filePath(name); }
 
     void writeSettings(const QByteArray &values)
     {
-        writeFile(settingsPath(), QByteArrayLiteral("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\r\n")
-                      + values);
+        writeFile(settingsPath(),
+            QByteArrayLiteral(
+                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\r\n")
+                + values);
     }
 
     std::unique_ptr<TForm1> makeForm(const QStringList &extraArguments = {})
     {
-        return std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()} + extraArguments);
+        return std::make_unique<TForm1>(
+            QStringList{QCoreApplication::applicationFilePath()} + extraArguments);
     }
 
     static QAction *action(TForm1 &form, const char *name)
@@ -120,7 +126,8 @@ private:
     static QByteArray clipboardBytes()
     {
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        return data ? data->data(QStringLiteral("text/plain")) : QByteArrayLiteral("<empty clipboard>");
+        return data ? data->data(QStringLiteral("text/plain"))
+                    : QByteArrayLiteral("<empty clipboard>");
     }
 
     static QLineEdit *editor(TForm1 &form)
@@ -133,8 +140,9 @@ private:
         const ItemListView *view = form.listView();
         int widest = 0;
         for (int i = 0; i < form.document().items().Count(); ++i)
-            widest = std::max(widest, view->fontMetrics().horizontalAdvance(
-                                          QString::fromLocal8Bit(form.document().items().view(i))));
+            widest = std::max(widest,
+                view->fontMetrics().horizontalAdvance(
+                    QString::fromLocal8Bit(form.document().items().view(i))));
         return view->fittedColumnWidth() - view->widthTracker()->maxWidth() + widest;
     }
 
@@ -190,7 +198,9 @@ private slots:
         QVERIFY(form->document().EditMode());
         QVERIFY(form->settings().LastFileKeep());
         QVERIFY(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(QRect(form->settings().Left(), form->settings().Top(), form->settings().Width(), form->settings().Height()), QRect(188, 178, 312, 299));
+        QCOMPARE(QRect(form->settings().Left(), form->settings().Top(), form->settings().Width(),
+                     form->settings().Height()),
+            QRect(188, 178, 312, 299));
         QCOMPARE(form->settings().fontSize(), 8);
         QVERIFY(m_errors.isEmpty());
     }
@@ -267,23 +277,46 @@ private slots:
         const QByteArray dropLast = QByteArrayLiteral(
             "\"PosKeep\"=dword:00000000\r\n\"FontKeep\"=dword:00000000\r\n\"InitialDir\"=\"\"\r\n"
             "\"LastFileKeep\"=dword:00000000\r\n");
-        QTest::addRow("argument names a file") << QByteArray() << "arg.tvl" << "arg.tvl" << "";
+        QTest::addRow("argument names a file") << QByteArray() << "arg.tvl"
+                                               << "arg.tvl"
+                                               << "";
         QTest::addRow("argument wins over the last file")
-            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << "arg.tvl" << "arg.tvl" << "";
-        QTest::addRow("argument with LastFileKeep off") << dropLast << "arg.tvl" << "arg.tvl" << "";
+            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n"
+            << "arg.tvl"
+            << "arg.tvl"
+            << "";
+        QTest::addRow("argument with LastFileKeep off") << dropLast << "arg.tvl"
+                                                        << "arg.tvl"
+                                                        << "";
         QTest::addRow("folder argument is ignored")
-            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << "folder" << "last.tvl" << "";
+            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n"
+            << "folder"
+            << "last.tvl"
+            << "";
         QTest::addRow("missing argument is ignored")
-            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << "nothere.tvl" << "last.tvl" << "";
-        QTest::addRow("leading dash is a file name") << QByteArray() << "-dash.tvl" << "-dash.tvl" << "";
-        QTest::addRow("last file reopened") << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n" << ""
-                                            << "last.tvl" << "";
+            << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n"
+            << "nothere.tvl"
+            << "last.tvl"
+            << "";
+        QTest::addRow("leading dash is a file name") << QByteArray() << "-dash.tvl"
+                                                     << "-dash.tvl"
+                                                     << "";
+        QTest::addRow("last file reopened") << keepLast + "\"LastFile\"=\"@HOME@/last.tvl\"\r\n"
+                                            << ""
+                                            << "last.tvl"
+                                            << "";
         QTest::addRow("stored untitled opens nothing")
-            << keepLast + "\"LastFile\"=\"(untitled)\"\r\n" << "" << "(untitled)" << "";
-        QTest::addRow("last file gone")
-            << keepLast + "\"LastFile\"=\"@HOME@/gone.tvl\"\r\n" << "" << "(untitled)"
-            << "Cannot open file @HOME@/gone.tvl.";
-        QTest::addRow("empty last file") << keepLast + "\"LastFile\"=\"\"\r\n" << "" << "(untitled)"
+            << keepLast + "\"LastFile\"=\"(untitled)\"\r\n"
+            << ""
+            << "(untitled)"
+            << "";
+        QTest::addRow("last file gone") << keepLast + "\"LastFile\"=\"@HOME@/gone.tvl\"\r\n"
+                                        << ""
+                                        << "(untitled)"
+                                        << "Cannot open file @HOME@/gone.tvl.";
+        QTest::addRow("empty last file") << keepLast + "\"LastFile\"=\"\"\r\n"
+                                         << ""
+                                         << "(untitled)"
                                          << "Cannot open file ";
     }
 
@@ -323,10 +356,10 @@ private slots:
 
     void startup_failedOpen_saveAsksForName()
     {
-        writeSettings(QByteArrayLiteral(
-            "\"PosKeep\"=dword:00000000\r\n\"FontKeep\"=dword:00000000\r\n\"InitialDir\"=\"\"\r\n"
-            "\"LastFileKeep\"=dword:00000001\r\n\"LastFile\"=\"")
-                      + path(QStringLiteral("gone.tvl")).toLocal8Bit() + QByteArrayLiteral("\"\r\n"));
+        writeSettings(QByteArrayLiteral("\"PosKeep\"=dword:00000000\r\n\"FontKeep\"=dword:"
+                                        "00000000\r\n\"InitialDir\"=\"\"\r\n"
+                                        "\"LastFileKeep\"=dword:00000001\r\n\"LastFile\"=\"")
+            + path(QStringLiteral("gone.tvl")).toLocal8Bit() + QByteArrayLiteral("\"\r\n"));
         auto form = makeForm();
         QCOMPARE(m_errors.size(), 1);
         m_fileAnswers.push_back(std::nullopt);
@@ -343,30 +376,102 @@ private slots:
         QTest::addColumn<QString>("menu");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("shortcut");
-        QTest::addRow("New1") << "New1" << "File1" << "&New" << "Ctrl+N";
-        QTest::addRow("Open1") << "Open1" << "File1" << "&Open..." << "Ctrl+O";
-        QTest::addRow("Save1") << "Save1" << "File1" << "&Save" << "Ctrl+S";
-        QTest::addRow("SaveAs1") << "SaveAs1" << "File1" << "Save &As..." << "Ctrl+A";
-        QTest::addRow("N2") << "N2" << "File1" << "" << "";
-        QTest::addRow("Exit1") << "Exit1" << "File1" << "E&xit" << "Alt+X";
-        QTest::addRow("Undo1") << "Undo1" << "Edit1" << "&Undo" << "Ctrl+Z";
-        QTest::addRow("Redo1") << "Redo1" << "Edit1" << "&Redo" << "Ctrl+Shift+Z";
-        QTest::addRow("N3") << "N3" << "Edit1" << "" << "";
-        QTest::addRow("NewItem1") << "NewItem1" << "Edit1" << "&New Item" << "Ins";
-        QTest::addRow("EditItem1") << "EditItem1" << "Edit1" << "&Edit Item" << "F2";
-        QTest::addRow("Delete1") << "Delete1" << "Edit1" << "&Delete Item" << "Del";
-        QTest::addRow("N4") << "N4" << "Edit1" << "" << "";
-        QTest::addRow("MoveUp1") << "MoveUp1" << "Edit1" << "Move U&p" << "Ctrl+Up";
-        QTest::addRow("MoveDown1") << "MoveDown1" << "Edit1" << "Move Do&wn" << "Ctrl+Down";
-        QTest::addRow("Copy1") << "Copy1" << "Edit1" << "&Copy" << "Ctrl+C";
-        QTest::addRow("Mode") << "Mode" << "View1" << "&Edit Mode" << "Ctrl+E";
-        QTest::addRow("StayonTop1") << "StayonTop1" << "View1" << "Stay on &Top" << "Ctrl+T";
-        QTest::addRow("Font1") << "Font1" << "View1" << "&Font..." << "Ctrl+F";
-        QTest::addRow("Options1") << "Options1" << "View1" << "&Options..." << "F8";
-        QTest::addRow("Contents1") << "Contents1" << "Help1" << "&Contents" << "F1";
-        QTest::addRow("VisitHomePage1") << "VisitHomePage1" << "Help1" << "&Visit Home Page" << "";
-        QTest::addRow("N1") << "N1" << "Help1" << "" << "";
-        QTest::addRow("About1") << "About1" << "Help1" << "&About..." << "";
+        QTest::addRow("New1") << "New1"
+                              << "File1"
+                              << "&New"
+                              << "Ctrl+N";
+        QTest::addRow("Open1") << "Open1"
+                               << "File1"
+                               << "&Open..."
+                               << "Ctrl+O";
+        QTest::addRow("Save1") << "Save1"
+                               << "File1"
+                               << "&Save"
+                               << "Ctrl+S";
+        QTest::addRow("SaveAs1") << "SaveAs1"
+                                 << "File1"
+                                 << "Save &As..."
+                                 << "Ctrl+A";
+        QTest::addRow("N2") << "N2"
+                            << "File1"
+                            << ""
+                            << "";
+        QTest::addRow("Exit1") << "Exit1"
+                               << "File1"
+                               << "E&xit"
+                               << "Alt+X";
+        QTest::addRow("Undo1") << "Undo1"
+                               << "Edit1"
+                               << "&Undo"
+                               << "Ctrl+Z";
+        QTest::addRow("Redo1") << "Redo1"
+                               << "Edit1"
+                               << "&Redo"
+                               << "Ctrl+Shift+Z";
+        QTest::addRow("N3") << "N3"
+                            << "Edit1"
+                            << ""
+                            << "";
+        QTest::addRow("NewItem1") << "NewItem1"
+                                  << "Edit1"
+                                  << "&New Item"
+                                  << "Ins";
+        QTest::addRow("EditItem1") << "EditItem1"
+                                   << "Edit1"
+                                   << "&Edit Item"
+                                   << "F2";
+        QTest::addRow("Delete1") << "Delete1"
+                                 << "Edit1"
+                                 << "&Delete Item"
+                                 << "Del";
+        QTest::addRow("N4") << "N4"
+                            << "Edit1"
+                            << ""
+                            << "";
+        QTest::addRow("MoveUp1") << "MoveUp1"
+                                 << "Edit1"
+                                 << "Move U&p"
+                                 << "Ctrl+Up";
+        QTest::addRow("MoveDown1") << "MoveDown1"
+                                   << "Edit1"
+                                   << "Move Do&wn"
+                                   << "Ctrl+Down";
+        QTest::addRow("Copy1") << "Copy1"
+                               << "Edit1"
+                               << "&Copy"
+                               << "Ctrl+C";
+        QTest::addRow("Mode") << "Mode"
+                              << "View1"
+                              << "&Edit Mode"
+                              << "Ctrl+E";
+        QTest::addRow("StayonTop1") << "StayonTop1"
+                                    << "View1"
+                                    << "Stay on &Top"
+                                    << "Ctrl+T";
+        QTest::addRow("Font1") << "Font1"
+                               << "View1"
+                               << "&Font..."
+                               << "Ctrl+F";
+        QTest::addRow("Options1") << "Options1"
+                                  << "View1"
+                                  << "&Options..."
+                                  << "F8";
+        QTest::addRow("Contents1") << "Contents1"
+                                   << "Help1"
+                                   << "&Contents"
+                                   << "F1";
+        QTest::addRow("VisitHomePage1") << "VisitHomePage1"
+                                        << "Help1"
+                                        << "&Visit Home Page"
+                                        << "";
+        QTest::addRow("N1") << "N1"
+                            << "Help1"
+                            << ""
+                            << "";
+        QTest::addRow("About1") << "About1"
+                                << "Help1"
+                                << "&About..."
+                                << "";
     }
 
     void menuTable()
@@ -399,10 +504,11 @@ private slots:
         QStringList names;
         for (QAction *item : form->findChild<QMenu *>(QStringLiteral("Edit1"))->actions())
             names << item->objectName();
-        QCOMPARE(names, (QStringList{QStringLiteral("Undo1"), QStringLiteral("Redo1"), QStringLiteral("N3"),
-                                     QStringLiteral("NewItem1"), QStringLiteral("EditItem1"),
-                                     QStringLiteral("Delete1"), QStringLiteral("N4"), QStringLiteral("MoveUp1"),
-                                     QStringLiteral("MoveDown1"), QStringLiteral("Copy1")}));
+        QCOMPARE(names,
+            (QStringList{QStringLiteral("Undo1"), QStringLiteral("Redo1"), QStringLiteral("N3"),
+                QStringLiteral("NewItem1"), QStringLiteral("EditItem1"), QStringLiteral("Delete1"),
+                QStringLiteral("N4"), QStringLiteral("MoveUp1"), QStringLiteral("MoveDown1"),
+                QStringLiteral("Copy1")}));
     }
 
     void menuBar_order()
@@ -411,8 +517,9 @@ private slots:
         QStringList titles;
         for (QAction *entry : form->menuBar()->actions())
             titles << entry->text();
-        QCOMPARE(titles, (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
-                                      QStringLiteral("&Help")}));
+        QCOMPARE(titles,
+            (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit"), QStringLiteral("&View"),
+                QStringLiteral("&Help")}));
     }
 
     void modeStates_followEditMode()
@@ -430,8 +537,9 @@ private slots:
             QVERIFY(!action(*form, "Redo1")->isEnabled());
             QVERIFY(!action(*form, "Copy1")->isVisible());
             QCOMPARE(form->listView()->isEditable(), editMode);
-            QCOMPARE(form->windowTitle(), editMode ? QStringLiteral("Tavrolin - Editing (untitled)")
-                                                   : QStringLiteral("Tavrolin - (untitled)"));
+            QCOMPARE(form->windowTitle(),
+                editMode ? QStringLiteral("Tavrolin - Editing (untitled)")
+                         : QStringLiteral("Tavrolin - (untitled)"));
         };
         check(true);
         action(*form, "Mode")->trigger();
@@ -476,9 +584,12 @@ private slots:
         auto form = makeForm();
         action(*form, "Contents1")->trigger();
         QCOMPARE(m_openedUrls.size(), 1);
-        QCOMPARE(m_openedUrls.first().toLocalFile(), QCoreApplication::applicationFilePath() + QStringLiteral(".htm"));
-        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/t.v/tavrolin")), QStringLiteral("/opt/t.v/tavrolin.htm"));
-        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/tavrolin.bin")), QStringLiteral("/opt/tavrolin.htm"));
+        QCOMPARE(m_openedUrls.first().toLocalFile(),
+            QCoreApplication::applicationFilePath() + QStringLiteral(".htm"));
+        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/t.v/tavrolin")),
+            QStringLiteral("/opt/t.v/tavrolin.htm"));
+        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/tavrolin.bin")),
+            QStringLiteral("/opt/tavrolin.htm"));
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -500,8 +611,9 @@ private slots:
         auto form = makeForm();
         m_fileAnswers.push_back(path(QStringLiteral("missing/dir/x.tvl")));
         action(*form, "Save1")->trigger();
-        QCOMPARE(m_errors, QStringList{QStringLiteral("Cannot create file ") + path(QStringLiteral("missing/dir/x.tvl"))
-                                       + u'.'});
+        QCOMPARE(m_errors,
+            QStringList{QStringLiteral("Cannot create file ")
+                + path(QStringLiteral("missing/dir/x.tvl")) + u'.'});
     }
 
     void openCommand_opensInUseModeAndClearsSelection()
@@ -600,8 +712,7 @@ private slots:
         // Ctrl+C: the stored text of the selected item, not the editor's.
         line->selectAll();
         QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(clipboardBytes(),
-                 QByteArrayLiteral("stored text"));
+        QCOMPARE(clipboardBytes(), QByteArrayLiteral("stored text"));
         // Ctrl+A: Save As, not select-all.
         line->setCursorPosition(2);
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
@@ -688,7 +799,8 @@ private slots:
         form->listView()->selectRow(0);
         QTest::keyClick(form->listView(), Qt::Key_Down, Qt::ControlModifier);
         QTest::keyClick(form->listView(), Qt::Key_Down, Qt::ControlModifier);
-        QTest::keyClick(form->listView(), Qt::Key_Down, Qt::ControlModifier); // at the bottom: nothing
+        QTest::keyClick(
+            form->listView(), Qt::Key_Down, Qt::ControlModifier); // at the bottom: nothing
         QCOMPARE(form->document().items().Get(2), QByteArrayLiteral("a"));
         QCOMPARE(form->selectedIndex(), 2);
         QCOMPARE(form->listView()->focusedRow(), 2);
@@ -744,7 +856,8 @@ private slots:
     void font_selectsFirstItemAndRefitsColumn()
     {
         auto form = makeForm();
-        fill(*form, {QByteArrayLiteral("short"), QByteArrayLiteral("the longest item of them all")});
+        fill(
+            *form, {QByteArrayLiteral("short"), QByteArrayLiteral("the longest item of them all")});
         form->listView()->selectRow(1);
         const int before = form->listView()->columnWidth(0);
         setFontDialogHook([](const QFont &current) -> std::optional<QFont> {
@@ -835,11 +948,13 @@ private slots:
         writeFile(path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\n"));
         {
             auto form = makeForm({path(QStringLiteral("list.tvl"))});
-            QVERIFY(!QFile::exists(settingsPath()) || !readFile(settingsPath()).contains("LastFile\"="));
+            QVERIFY(!QFile::exists(settingsPath())
+                || !readFile(settingsPath()).contains("LastFile\"="));
         }
         const QByteArray stored = readFile(settingsPath());
-        QVERIFY2(stored.contains(QByteArray(QByteArrayLiteral("\"LastFile\"=\"") + path(QStringLiteral("list.tvl")).toLocal8Bit())),
-                 stored.constData());
+        QVERIFY2(stored.contains(QByteArray(QByteArrayLiteral("\"LastFile\"=\"")
+                     + path(QStringLiteral("list.tvl")).toLocal8Bit())),
+            stored.constData());
         QVERIFY(m_errors.isEmpty());
     }
 

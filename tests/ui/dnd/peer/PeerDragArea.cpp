@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <utility>
 
-PeerDragArea::PeerDragArea(QByteArray bytes, QString format, Qt::DropActions actions, QWidget *parent)
+PeerDragArea::PeerDragArea(
+    QByteArray bytes, QString format, Qt::DropActions actions, QWidget *parent)
     : QLabel(parent)
     , m_bytes(std::move(bytes))
     , m_format(std::move(format))
@@ -31,7 +32,8 @@ void PeerDragArea::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_pressed || !(event->buttons() & Qt::LeftButton))
         return;
-    if ((event->position().toPoint() - m_pressPos).manhattanLength() < QApplication::startDragDistance())
+    if ((event->position().toPoint() - m_pressPos).manhattanLength()
+        < QApplication::startDragDistance())
         return;
     m_pressed = false;
     auto *drag = new QDrag(this);

@@ -14,7 +14,8 @@ class PeerDragArea : public QLabel
     Q_OBJECT
 
 public:
-    PeerDragArea(QByteArray bytes, QString format, Qt::DropActions actions, QWidget *parent = nullptr);
+    PeerDragArea(
+        QByteArray bytes, QString format, Qt::DropActions actions, QWidget *parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -22,15 +22,17 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Window title"), QStringLiteral("title"),
-                                   QStringLiteral("tavrolin-dnd-peer"));
-    const QCommandLineOption dragHex(QStringLiteral("drag-hex"), QStringLiteral("Bytes to drag, in hex"), QStringLiteral("hex"));
-    const QCommandLineOption dragFormat(QStringLiteral("drag-format"), QStringLiteral("Type of the dragged data"),
-                                        QStringLiteral("type"), QStringLiteral("text/plain"));
-    const QCommandLineOption dragActions(QStringLiteral("drag-actions"), QStringLiteral("Allowed actions"),
-                                         QStringLiteral("list"), QStringLiteral("copy"));
-    const QCommandLineOption geometry(QStringLiteral("geometry"), QStringLiteral("Window position"), QStringLiteral("x,y"),
-                                      QStringLiteral("700,100"));
+    const QCommandLineOption title(QStringLiteral("title"), QStringLiteral("Window title"),
+        QStringLiteral("title"), QStringLiteral("tavrolin-dnd-peer"));
+    const QCommandLineOption dragHex(
+        QStringLiteral("drag-hex"), QStringLiteral("Bytes to drag, in hex"), QStringLiteral("hex"));
+    const QCommandLineOption dragFormat(QStringLiteral("drag-format"),
+        QStringLiteral("Type of the dragged data"), QStringLiteral("type"),
+        QStringLiteral("text/plain"));
+    const QCommandLineOption dragActions(QStringLiteral("drag-actions"),
+        QStringLiteral("Allowed actions"), QStringLiteral("list"), QStringLiteral("copy"));
+    const QCommandLineOption geometry(QStringLiteral("geometry"), QStringLiteral("Window position"),
+        QStringLiteral("x,y"), QStringLiteral("700,100"));
     parser.addOptions({title, dragHex, dragFormat, dragActions, geometry});
     parser.process(app);
 
@@ -54,7 +56,7 @@ int main(int argc, char **argv)
     auto *dropField = new PeerDropField(&window);
     dropField->setObjectName(QStringLiteral("dropField"));
     auto *dragArea = new PeerDragArea(QByteArray::fromHex(parser.value(dragHex).toLatin1()),
-                                      parser.value(dragFormat), actions, &window);
+        parser.value(dragFormat), actions, &window);
     dragArea->setObjectName(QStringLiteral("dragArea"));
     layout->addWidget(dropField);
     layout->addWidget(dragArea);
