@@ -9,31 +9,12 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
+source "$(dirname "$0")/../support/x11-keys.sh"
 command -v xdotool >/dev/null || fail "xdotool is not installed"
 
 list=$work/list.tvl
 printf 'first\r\nsecond\r\n' >"$list"
 
-# The id of the window whose name is exactly $1, waiting up to 30 s.
-window_named() {
-  local id
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
-
-focus() {
-  timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"
-  sleep 0.3
-}
-
-key() {
-  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool key $*"
-  sleep 0.3
-}
 
 type_text() {
   timeout 5 xdotool type --delay 50 "$1" || fail "typing failed"
