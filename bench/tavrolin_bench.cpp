@@ -5,6 +5,7 @@
 //   gen <file> <bytes> <items> <seed>   write an item file: random items of
 //                                       10..80 printable bytes, CR LF, until
 //                                       either limit is reached (0: none)
+//   store <file>                        load the file into an item list alone
 //   load <file>                         open the file as the main window does
 //                                       at start-up, window not shown; then
 //                                       wait for the column width
@@ -128,15 +129,19 @@ void openInto(TForm1 &window, const QString &path)
     window.document().OpenDocument();
 }
 
+// The item store alone: read and split. A process of its own, as the
+// memory an open leaves behind makes the next one cheaper.
+int store(const QString &path)
+{
+    ItemList items;
+    const auto start = Clock::now();
+    items.LoadFromFile(path);
+    print("load_core_ms", msSince(start));
+    return 0;
+}
+
 int load(const QString &path)
 {
-    {
-        // The item store alone: read and split.
-        ItemList items;
-        const auto start = Clock::now();
-        items.LoadFromFile(path);
-        print("load_core_ms", msSince(start));
-    }
     // The whole open: store, model reset and the view; the column width is
     // worked out in the background meanwhile, and waited for afterwards.
     auto window = emptyWindow();
@@ -362,7 +367,7 @@ int main(int argc, char **argv)
         return list;
     }();
     auto usage = [] {
-        std::fprintf(stderr, "usage: tavrolin_bench gen|load|edits|save|settings ...\n");
+        std::fprintf(stderr, "usage: tavrolin_bench gen|store|load|edits|save|settings ...\n");
         return 2;
     };
     if (args.isEmpty())
@@ -375,6 +380,8 @@ int main(int argc, char **argv)
         return save(args[1], args[2]);
     if (command == QStringLiteral("settings") && args.size() == 2 && args[1].toInt() > 0)
         return settings(args[1].toInt());
+    if (command == QStringLiteral("store") && args.size() == 2)
+        return store(args[1]);
 
     TavrolinApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));

@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace tavrolin {
@@ -41,12 +42,7 @@ public:
         adopt(block, block->data(), n);
     }
 
-    // Takes over the n values at `values`, which `owner` keeps alive, in
-    // the same way.
-    ChunkedArray(const std::shared_ptr<void> &owner, T *values, qsizetype n)
-    {
-        adopt(owner, values, n);
-    }
+    class Builder;
 
     qsizetype size() const { return m_ends.empty() ? 0 : m_ends.back(); }
     bool empty() const { return m_ends.empty(); }
@@ -68,8 +64,7 @@ public:
     void prepareInsert(qsizetype i)
     {
         if (m_chunks.empty()) {
-            m_chunks.reserve(1);
-            m_ends.reserve(1);
+            growTables();
             m_chunks.push_back(Chunk{allocate(), 0, chunkSize});
             m_ends.push_back(0);
             return;
@@ -79,17 +74,19 @@ public:
             writable(k);
             return;
         }
-        // A full chunk: its second half goes into a chunk of its own.
-        m_chunks.reserve(m_chunks.size() + 1);
-        m_ends.reserve(m_ends.size() + 1);
+        // A full chunk: its last eighth goes into a chunk of its own, which
+        // leaves room for as many inserts here and touches little fresh
+        // memory (a page of slices: fresh pages are what the first edit of
+        // a chunk costs most). A smaller chunk is halved.
+        growTables();
         Chunk &chunk = writable(k);
-        const qsizetype keep = chunk.count / 2;
+        const qsizetype keep = chunk.count - std::min(chunk.count / 2, chunkSize / 8);
         Chunk second{allocate(), chunk.count - keep, chunkSize};
         std::memcpy(static_cast<void *>(second.data()), chunk.data() + keep,
             size_t(second.count) * sizeof(T));
         if (chunk.capacity < chunkSize) {
             // A chunk of a taken-over block has no room to grow: the first
-            // half moves too.
+            // part moves too.
             Chunk first{allocate(), keep, chunkSize};
             std::memcpy(static_cast<void *>(first.data()), chunk.data(), size_t(keep) * sizeof(T));
             chunk = std::move(first);
@@ -265,12 +262,29 @@ private:
         m_ends.reserve(size_t(chunks));
         for (qsizetype first = 0; first < n; first += chunkSize) {
             const qsizetype count = std::min(chunkSize, n - first);
-            // Each chunk gets a count of owners of its own, so that it can be
-            // changed in place while nothing else shares it.
-            std::shared_ptr<T> storage(values + first, [owner](T *) {});
-            m_chunks.push_back(Chunk{std::move(storage), count, count});
-            m_ends.push_back(first + count);
+            adoptChunk(owner, values + first, count, count);
         }
+    }
+
+    // Each chunk gets a count of owners of its own, so that it can be
+    // changed in place while nothing else shares it.
+    void adoptChunk(
+        const std::shared_ptr<void> &owner, T *values, qsizetype count, qsizetype capacity)
+    {
+        std::shared_ptr<T> storage(values, [owner](T *) {});
+        m_chunks.push_back(Chunk{std::move(storage), count, capacity});
+        m_ends.push_back(size() + count);
+    }
+
+    // Room for one more chunk in the tables, made ahead so that adding it
+    // cannot fail; they grow by half again, not one entry at a time (which
+    // would copy them whole on every split).
+    void growTables()
+    {
+        if (m_chunks.size() == m_chunks.capacity())
+            m_chunks.reserve(m_chunks.size() + m_chunks.size() / 2 + 8);
+        if (m_ends.size() == m_ends.capacity())
+            m_ends.reserve(m_ends.size() + m_ends.size() / 2 + 8);
     }
 
     static std::shared_ptr<T> allocate()
@@ -343,6 +357,101 @@ private:
     std::vector<Chunk> m_chunks;
     // m_ends[k]: how many values chunks 0..k hold together.
     std::vector<qsizetype> m_ends;
+};
+
+// Writes a long sequence of values in order into one block of memory that
+// grows as needed (realloc moves the pages of a large block without
+// copying them), then hands it over whole as a ChunkedArray. The block is
+// laid out chunk by chunk with a little room left at the end of each, so
+// that the first edits of the array find room in place: no allocation, no
+// fresh memory, no new chunk.
+template <typename T> class ChunkedArray<T>::Builder
+{
+public:
+    // Values per chunk as written; the rest of the chunk is room.
+    static constexpr qsizetype fill = chunkSize - chunkSize / 32;
+
+    // `expected`: about how many values will come (for the first block);
+    // `advise`: called with each new block, for a hint to the memory system.
+    explicit Builder(qsizetype expected, void (*advise)(const void *, qsizetype) = nullptr)
+        : m_advise(advise)
+    {
+        grow(std::max<qsizetype>(slotsFor(expected), chunkSize));
+    }
+    ~Builder() { std::free(m_data); }
+    Builder(const Builder &) = delete;
+    Builder &operator=(const Builder &) = delete;
+
+    qsizetype size() const { return m_size; }
+
+    void push(const T &value)
+    {
+        *room(1) = value;
+        filledTo(m_data + m_end + 1);
+    }
+
+    // Where the next n values go (n <= chunkSize - fill), written directly;
+    // filledTo() then says how far they were written.
+    T *room(qsizetype n)
+    {
+        Q_ASSERT(n <= chunkSize - fill);
+        if (m_capacity - m_end < n)
+            grow(std::max(m_capacity + m_capacity / 2, m_end + n + chunkSize));
+        return m_data + m_end;
+    }
+    void filledTo(const T *end)
+    {
+        const qsizetype added = qsizetype(end - (m_data + m_end));
+        m_end += added;
+        m_size += added;
+        if (m_end - m_chunkStart >= fill) {
+            m_counts.push_back(m_end - m_chunkStart);
+            m_chunkStart += chunkSize;
+            m_end = m_chunkStart;
+        }
+    }
+
+    ChunkedArray take()
+    {
+        if (m_end > m_chunkStart)
+            m_counts.push_back(m_end - m_chunkStart);
+        ChunkedArray array;
+        T *data = std::exchange(m_data, nullptr);
+        const std::shared_ptr<void> owner(data, [](void *p) { std::free(p); });
+        array.m_chunks.reserve(m_counts.size());
+        array.m_ends.reserve(m_counts.size());
+        for (size_t k = 0; k < m_counts.size(); ++k) {
+            const qsizetype start = qsizetype(k) * chunkSize;
+            array.adoptChunk(
+                owner, data + start, m_counts[k], std::min(chunkSize, m_capacity - start));
+        }
+        m_counts.clear();
+        m_size = m_end = m_chunkStart = 0;
+        return array;
+    }
+
+private:
+    static qsizetype slotsFor(qsizetype values) { return (values / fill + 1) * chunkSize; }
+
+    void grow(qsizetype capacity)
+    {
+        auto *data = static_cast<T *>(
+            std::realloc(static_cast<void *>(m_data), size_t(capacity) * sizeof(T)));
+        if (!data)
+            throw std::bad_alloc();
+        m_data = data;
+        m_capacity = capacity;
+        if (m_advise)
+            m_advise(m_data, capacity * qsizetype(sizeof(T)));
+    }
+
+    void (*m_advise)(const void *, qsizetype);
+    T *m_data = nullptr;
+    qsizetype m_capacity = 0; // in values
+    qsizetype m_chunkStart = 0; // where the chunk being written starts
+    qsizetype m_end = 0; // where the next value goes
+    qsizetype m_size = 0; // values written
+    std::vector<qsizetype> m_counts; // of the chunks written
 };
 
 } // namespace tavrolin

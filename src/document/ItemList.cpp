@@ -493,57 +493,6 @@ void ItemList::SaveToFile(const QString &path) const
 
 namespace {
 
-// Slices written one after the other into one block of memory that grows
-// as needed (realloc moves the pages of a large block without copying
-// them), then handed over whole to a ChunkedArray.
-template <typename S> class SliceBuffer
-{
-public:
-    explicit SliceBuffer(size_t capacity) { grow(std::max<size_t>(capacity, 16)); }
-    ~SliceBuffer() { std::free(m_data); }
-    SliceBuffer(const SliceBuffer &) = delete;
-    SliceBuffer &operator=(const SliceBuffer &) = delete;
-
-    size_t size() const { return m_size; }
-    void push(const S &s)
-    {
-        if (m_size == m_capacity)
-            grow(m_capacity * 2);
-        m_data[m_size++] = s;
-    }
-    // Where the next n slices go, written directly; filledTo() then says
-    // how far they were written.
-    S *room(size_t n)
-    {
-        if (m_capacity - m_size < n)
-            grow(std::max(m_capacity * 2, m_size + n));
-        return m_data + m_size;
-    }
-    void filledTo(const S *end) { m_size = size_t(end - m_data); }
-    ChunkedArray<S> take()
-    {
-        S *data = std::exchange(m_data, nullptr);
-        const std::shared_ptr<void> owner(data, [](void *p) { std::free(p); });
-        return ChunkedArray<S>(owner, data, qsizetype(std::exchange(m_size, 0)));
-    }
-
-private:
-    void grow(size_t capacity)
-    {
-        auto *data
-            = static_cast<S *>(std::realloc(static_cast<void *>(m_data), capacity * sizeof(S)));
-        if (!data)
-            throw std::bad_alloc();
-        m_data = data;
-        m_capacity = capacity;
-        adviseHugePages(m_data, qsizetype(m_capacity * sizeof(S)));
-    }
-
-    S *m_data = nullptr;
-    size_t m_size = 0;
-    size_t m_capacity = 0;
-};
-
 // Splits [begin, begin + size) into lines (CR LF, CR or LF ends one; a NUL
 // ends the text). The line ends of 64 bytes at a time are found at once and
 // taken bit by bit; the LF of a CR LF is dropped from them beforehand.
@@ -554,7 +503,7 @@ public:
         : m_path(path)
         , m_begin(begin)
         , m_size(size)
-        , m_slices(size_t(std::min(estimateLines(begin, size), size / 2 + 1)))
+        , m_slices(std::min(estimateLines(begin, size), size / 2 + 1), adviseHugePages)
     { }
 
     // The slices; `*textEnd` gets where the text ends and `*live` the sum
@@ -576,7 +525,7 @@ public:
 private:
     void push(qsizetype from, qsizetype to)
     {
-        if (m_slices.size() >= size_t(std::numeric_limits<int>::max()))
+        if (m_slices.size() >= qsizetype(std::numeric_limits<int>::max()))
             throw EFOpenError::forPath(m_path);
         m_slices.push(S::make(false, from, to - from));
         m_total += to - from;
@@ -595,7 +544,7 @@ private:
             const LineEndMasks m = masksOf(m_begin + block);
             // A NUL ends the text; near the most items a list holds, each
             // line is counted. Both are left to rest().
-            if (m.nul != 0 || m_slices.size() > size_t(std::numeric_limits<int>::max() - 64))
+            if (m.nul != 0 || m_slices.size() > qsizetype(std::numeric_limits<int>::max() - 64))
                 break;
             // An LF right after a CR belongs to that CR's line end.
             const quint64 pairedLf = m.lf & ((m.cr << 1) | crBefore);
@@ -654,7 +603,7 @@ private:
     const QString &m_path;
     const char *const m_begin;
     const qsizetype m_size;
-    SliceBuffer<S> m_slices;
+    typename ChunkedArray<S>::Builder m_slices;
     qsizetype m_total = 0;
     qsizetype m_start = 0; // where the current line starts
 };

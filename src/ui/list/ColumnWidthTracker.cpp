@@ -32,6 +32,22 @@ qint32 to64(qreal pixels)
     return qint32(std::lround(pixels * 64));
 }
 
+// Fewer page faults for a large array filled at once, where transparent
+// huge pages are enabled on request.
+void adviseHugePages(const void *data, qsizetype size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr quintptr huge = quintptr(2) << 20;
+    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(huge - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 // The rows moved by a move of the model: first..last go before `row` (an
 // index of the list before the move).
 void moveRows(ChunkedArray<int> &widths, int first, int last, int row)
@@ -93,7 +109,7 @@ struct ColumnWidthTracker::Job
     std::shared_ptr<const PairTable> pairs; // built here when null
     std::atomic<bool> cancelled{false};
     bool failed = false; // run() ran out of memory
-    std::vector<int> entries; // per row of the snapshot, once done
+    ChunkedArray<int> entries; // per row of the snapshot, once done
 
     // As run(), for the job's own thread: nothing may leave it.
     void runOnThread()
@@ -115,15 +131,7 @@ struct ColumnWidthTracker::Job
         if (!pairs)
             return; // a font too large for the table: no bounds
         const int n = items.count();
-        entries.reserve(size_t(n));
-#if defined(MADV_HUGEPAGE)
-        // Fewer page faults for a large array filled at once.
-        constexpr quintptr huge = quintptr(2) << 20;
-        const quintptr begin = (quintptr(entries.data()) + huge - 1) & ~(huge - 1);
-        const quintptr end = (quintptr(entries.data() + n)) & ~(huge - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#endif
+        ChunkedArray<int>::Builder built(n, adviseHugePages);
         constexpr int block = 1024;
         std::array<QByteArrayView, block> texts;
         for (int first = 0; first < n; first += block) {
@@ -132,8 +140,9 @@ struct ColumnWidthTracker::Job
             const int count = std::min(block, n - first);
             items.texts(first, count, texts.data());
             for (int i = 0; i < count; ++i)
-                entries.push_back(pairs->entryFor(texts[size_t(i)]));
+                built.push(pairs->entryFor(texts[size_t(i)]));
         }
+        entries = built.take();
     }
 };
 
@@ -430,7 +439,7 @@ void ColumnWidthTracker::finishJob(const std::shared_ptr<Job> &job)
         return;
     }
     m_pairs = job->pairs;
-    ChunkedArray<int> widths(std::move(job->entries));
+    ChunkedArray<int> widths = std::move(job->entries);
     for (const PendingChange &change : m_pending)
         applyChange(widths, change);
     m_pending.clear();
