@@ -49,17 +49,7 @@ key Return
 key ctrl+s
 key alt+x
 
-status=
-for _ in $(seq 1 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not end after Alt+X"
-pid=
+wait_for_exit "the program did not end after Alt+X"
 [ "$status" -eq 0 ] || fail "exit code $status"
 
 expected=$(printf 'first\r\nsecond\r\nthird\r\n' | od -An -tx1)

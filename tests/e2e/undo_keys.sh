@@ -102,17 +102,7 @@ key ctrl+Down
 key ctrl+z
 key alt+x
 
-status=
-for _ in $(seq 1 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    wait "$pid"
-    status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "the program did not end after Alt+X (a question after undoing back to the saved list?)"
-pid=
+wait_for_exit "the program did not end after Alt+X (a question after undoing back to the saved list?)"
 [ "$status" -eq 0 ] || fail "exit code $status"
 expected=$(printf 'second\r\nfirst\r\n(edit)\r\n' | od -An -tx1)
 [ "$(od -An -tx1 "$list")" = "$expected" ] || fail "the file changed at exit: $(od -c "$list")"

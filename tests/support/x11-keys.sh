@@ -26,3 +26,19 @@ key() {
   timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool key $*"
   sleep 0.3
 }
+
+# Waits up to 10 s for the program ($pid) to end; sets $status to its exit
+# code and clears $pid, or fails with MESSAGE when it is still running.
+wait_for_exit() {
+  status=
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "$1"
+  pid=
+}
