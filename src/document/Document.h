@@ -62,7 +62,9 @@ public:
     void SetEditMode(bool value);
     bool ChooseSaveName();
     // Asks first when another program changed the file since the document
-    // last read or wrote it; No writes nothing and returns false.
+    // last read or wrote it; No writes nothing and returns false. A link
+    // that mayFollowPath refuses is an EFCreateError naming its target.
+    // A name asked for here is kept only once the file is written.
     bool SaveDocument();
     bool QuerySave();
     // Loads CurrentFileName. On failure the error propagates and the
@@ -73,6 +75,9 @@ public:
     // Commands.
     void New1Click();
     void Open1Click();
+    // Writes under a chosen name, which becomes the document's only once
+    // the file is written: a failure leaves the name, caption and the
+    // remembered file as they were.
     void SaveAs1Click();
     void Save();
     void Exit();
