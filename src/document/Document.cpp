@@ -5,6 +5,7 @@
 #include "document/EditHistory.h"
 #include "document/ItemEdit.h"
 #include "document/ItemText.h"
+#include "platform/Errors.h"
 
 #include <algorithm>
 #include <exception>
@@ -63,6 +64,37 @@ private:
     int &m_depth;
 };
 
+// Puts the document's names back as they were when it was made, unless
+// told to keep the new ones.
+class NameRestorer
+{
+public:
+    NameRestorer(QString &current, QString &shown)
+        : m_current(current)
+        , m_shown(shown)
+        , m_oldCurrent(current)
+        , m_oldShown(shown)
+    { }
+    ~NameRestorer()
+    {
+        if (m_active) {
+            m_current = m_oldCurrent;
+            m_shown = m_oldShown;
+        }
+    }
+    NameRestorer(const NameRestorer &) = delete;
+    NameRestorer &operator=(const NameRestorer &) = delete;
+
+    void keep() { m_active = false; }
+
+private:
+    bool m_active = true;
+    QString &m_current;
+    QString &m_shown;
+    const QString m_oldCurrent;
+    const QString m_oldShown;
+};
+
 } // namespace
 
 Document::Document(DocumentView &view)
@@ -118,7 +150,8 @@ bool Document::ChooseSaveName()
     if (extensionOf(name) != QStringLiteral(".tvl"))
         name += QStringLiteral(".tvl");
     m_currentFileName = name;
-    // The items on screen now belong to this name, written or not.
+    // The items on screen now belong to this name; a save that fails puts
+    // the names back (NameRestorer).
     m_shownFileName = name;
     return true;
 }
@@ -130,17 +163,25 @@ bool Document::SaveDocument()
 
 bool Document::save(bool askBeforeOverwrite)
 {
+    // A name that Save asks for is the document's only once the file is
+    // written: a save that fails or is refused leaves it untitled.
+    NameRestorer restorer(m_currentFileName, m_shownFileName);
     bool nameChosen = false;
     if (m_currentFileName == untitledName()) {
         if (!ChooseSaveName())
             return false;
         nameChosen = true;
+    } else {
+        restorer.keep();
     }
+    if (const std::optional<UntrustedLink> link = linkNotToFollow(m_currentFileName))
+        throw EFCreateError::linkNotFollowed(link->path, link->target);
     if (askBeforeOverwrite && fileChangedOnDisk()
         && !ask(QStringLiteral("The file ") + m_currentFileName
             + QStringLiteral(" was changed by another program. Overwrite it?")))
         return false;
     m_items.SaveToFile(m_currentFileName);
+    restorer.keep();
     rememberFile(m_currentFileName, FileIdentity::of(m_currentFileName));
     m_modified = false;
     if (m_history)
@@ -213,9 +254,13 @@ void Document::Open1Click()
 
 void Document::SaveAs1Click()
 {
-    // The name was just chosen: Save As replaces that file without a question.
-    if (ChooseSaveName())
-        save(false);
+    // The name was just chosen: Save As replaces that file without a
+    // question. It becomes the document's name only once the file is
+    // written: after a failure the document keeps the name it had, so that
+    // Save writes where it did before.
+    NameRestorer restorer(m_currentFileName, m_shownFileName);
+    if (ChooseSaveName() && save(false))
+        restorer.keep();
     SetEditMode(m_editMode);
 }
 
@@ -366,8 +411,27 @@ bool Document::fileChangedOnDisk() const
     return *now != *m_diskIdentity;
 }
 
+bool Document::mayFollowPath(const QString &path) const
+{
+    return !linkNotToFollow(path);
+}
+
+std::optional<UntrustedLink> Document::linkNotToFollow(const QString &path) const
+{
+    // A link where the document read or wrote a regular file was put there
+    // since, by someone else: it may lead anywhere.
+    if (path == m_diskPath && m_diskIdentity && !m_diskIdentity->link) {
+        if (const std::optional<QString> target = symbolicLinkTarget(path))
+            return UntrustedLink{path, *target};
+    }
+    return untrustedLink(path);
+}
+
 bool Document::reloadIfChangedOnDisk()
 {
+    // A link put in place of the file is not read: Save says what is there.
+    if (!mayFollowPath(m_diskPath))
+        return false;
     if (m_modified || !fileChangedOnDisk())
         return false;
     // Not under an open editor (its text is an edit the user has not

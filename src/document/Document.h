@@ -2,6 +2,7 @@
 
 #include "document/FileIdentity.h"
 #include "document/ItemList.h"
+#include "platform/SafeWrite.h"
 
 #include <QByteArray>
 #include <QString>
@@ -61,7 +62,9 @@ public:
     void SetEditMode(bool value);
     bool ChooseSaveName();
     // Asks first when another program changed the file since the document
-    // last read or wrote it; No writes nothing and returns false.
+    // last read or wrote it; No writes nothing and returns false. A link
+    // that mayFollowPath refuses is an EFCreateError naming its target.
+    // A name asked for here is kept only once the file is written.
     bool SaveDocument();
     bool QuerySave();
     // Loads CurrentFileName. On failure the error propagates and the
@@ -72,6 +75,9 @@ public:
     // Commands.
     void New1Click();
     void Open1Click();
+    // Writes under a chosen name, which becomes the document's only once
+    // the file is written: a failure leaves the name, caption and the
+    // remembered file as they were.
     void SaveAs1Click();
     void Save();
     void Exit();
@@ -115,11 +121,20 @@ public:
     // left for Save to protect. Returns whether the items were read again.
     // The watch on the file and its folder runs it after each change.
     bool reloadIfChangedOnDisk();
+    // Whether what is at `path` now may be followed to write the document
+    // there or to read it in quietly. Not a symbolic link that took the
+    // place of the regular file the document last read or wrote at that
+    // path, nor one that another user may have planted in a shared folder
+    // (untrustedLink). A link that was there when the document read it is
+    // the user's own and is followed.
+    bool mayFollowPath(const QString &path) const;
 
 private:
     // Makes `edit`, records it under `text` and sets Modified.
     void edit(const ItemEdit &edit, const QString &text);
     bool save(bool askBeforeOverwrite);
+    // The link at `path` that mayFollowPath refuses, if any.
+    std::optional<UntrustedLink> linkNotToFollow(const QString &path) const;
     void moveSelected(int step);
     void historyMoved();
     void startHistory();

@@ -20,6 +20,7 @@ std::optional<FileIdentity> FileIdentity::of(const QString &path)
     id.size = qint64(st.st_size);
     id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     id.regular = S_ISREG(st.st_mode);
+    id.link = ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode);
     return id;
 }
 

@@ -12,7 +12,7 @@ namespace tavrolin {
 // in place of the old one), its size, and when its contents last changed.
 // A change of the file's status alone (its permissions, owner, attributes,
 // links) is no new version. A symbolic link is followed to the file it
-// names.
+// names; `link` says that the path was one.
 struct FileIdentity
 {
     quint64 device = 0;
@@ -20,6 +20,7 @@ struct FileIdentity
     qint64 size = 0;
     qint64 modifiedNs = 0;
     bool regular = false; // a regular file, not a folder or device
+    bool link = false; // the path itself is a symbolic link
 
     // The identity of what is at `path` now, or nothing when nothing is.
     static std::optional<FileIdentity> of(const QString &path);

@@ -12,6 +12,14 @@ EFCreateError EFCreateError::forPath(const QString &path)
     return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
 }
 
+EFCreateError EFCreateError::linkNotFollowed(const QString &path, const QString &target)
+{
+    return EFCreateError(
+        QStringLiteral("Cannot create file %1: it is now a symbolic link to %2, which is not "
+                       "followed. Save As saves the list elsewhere")
+            .arg(path, target));
+}
+
 EFOpenError EFOpenError::forPath(const QString &path)
 {
     return EFOpenError(QStringLiteral("Cannot open file %1").arg(path));

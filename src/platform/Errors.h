@@ -28,6 +28,10 @@ class EFCreateError : public EError
 public:
     using EError::EError;
     static EFCreateError forPath(const QString &path);
+    // A save that would go through a symbolic link it must not follow: one
+    // that another program put in place of the file, or one that another
+    // user planted in a shared folder. Says what is at the path now.
+    static EFCreateError linkNotFollowed(const QString &path, const QString &target);
 };
 
 // A file could not be opened for reading: "Cannot open file %s".

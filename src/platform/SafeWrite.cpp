@@ -36,29 +36,60 @@ QByteArray tempPrefix(const QByteArray &fileName)
     return '.' + fileName.left(200) + TempInfix;
 }
 
+QByteArray folderOf(const QByteArray &path);
+
+// Whether the system would refuse to follow the link at `link` (its lstat
+// `st`) for this user where it guards shared folders: a link in a sticky,
+// world-writable folder, owned by neither this user nor the folder's owner.
+bool isUntrustedLink(const QByteArray &link, const struct stat &st)
+{
+    if (st.st_uid == ::geteuid())
+        return false;
+    struct stat folder
+    {
+    };
+    if (::stat(folderOf(link).constData(), &folder) != 0)
+        return true; // what holds the link cannot be told: not followed
+    const bool shared = (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+    return shared && folder.st_uid != st.st_uid;
+}
+
+// Where a chain of symbolic links leads: the file that is really written,
+// or the first link that is not followed.
+struct LinkWalk
+{
+    QByteArray file;
+    std::optional<UntrustedLink> untrusted;
+};
+
 // Follows a chain of symbolic links to the file that is really written.
 // A dangling link resolves to the path it points at, so saving through it
-// creates the target and keeps the link.
-QByteArray resolveLinks(QByteArray path)
+// creates the target and keeps the link. The walk stops at a link that
+// another user may have planted (isUntrustedLink): the system would not
+// follow it, and neither does a save, which would otherwise sidestep that
+// guard by reading the link itself.
+LinkWalk resolveLinks(QByteArray path)
 {
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st
         {
         };
         if (::lstat(path.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
-            return path;
+            return {path, std::nullopt};
         char buf[PATH_MAX];
         const ssize_t n = ::readlink(path.constData(), buf, sizeof buf - 1);
         if (n <= 0)
-            return path;
+            return {path, std::nullopt};
         QByteArray target(buf, n);
+        if (isUntrustedLink(path, st))
+            return {path, UntrustedLink{fileNameFromBytes(path), fileNameFromBytes(target)}};
         if (!target.startsWith('/')) {
             const qsizetype slash = path.lastIndexOf('/');
             target.prepend(slash >= 0 ? path.left(slash + 1) : QByteArray());
         }
         path = target;
     }
-    return path;
+    return {path, std::nullopt};
 }
 
 QByteArray folderOf(const QByteArray &path)
@@ -385,8 +416,13 @@ void removeStaleTemporaries(const QByteArray &folder, const QByteArray &fileName
 template <typename WriteContents>
 void safeWriteWith(const QString &path, LinkHandling links, WriteContents &&writeContents)
 {
-    const QByteArray named = fileNameToBytes(path);
-    const QByteArray target = links == LinkHandling::FollowLink ? resolveLinks(named) : named;
+    QByteArray target = fileNameToBytes(path);
+    if (links == LinkHandling::FollowLink) {
+        const LinkWalk walk = resolveLinks(target);
+        if (walk.untrusted)
+            throw EFCreateError::linkNotFollowed(walk.untrusted->path, walk.untrusted->target);
+        target = walk.file;
+    }
     if (target.isEmpty() || target.endsWith('/'))
         throw EFCreateError::forPath(path);
 
@@ -447,6 +483,24 @@ void safeWriteWith(const QString &path, LinkHandling links, WriteContents &&writ
 }
 
 } // namespace
+
+std::optional<QString> symbolicLinkTarget(const QString &path)
+{
+    const QByteArray name = fileNameToBytes(path);
+    char buf[PATH_MAX];
+    const ssize_t n = name.isEmpty() ? -1 : ::readlink(name.constData(), buf, sizeof buf - 1);
+    if (n < 0)
+        return std::nullopt;
+    return fileNameFromBytes(QByteArray(buf, n));
+}
+
+std::optional<UntrustedLink> untrustedLink(const QString &path)
+{
+    const QByteArray name = fileNameToBytes(path);
+    if (name.isEmpty())
+        return std::nullopt;
+    return resolveLinks(name).untrusted;
+}
 
 void safeWriteFile(const QString &path, QByteArrayView data, LinkHandling links)
 {

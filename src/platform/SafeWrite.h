@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tavrolin {
 
@@ -18,6 +19,26 @@ enum class LinkHandling {
     // somewhere the program must not write.
     ReplaceLink,
 };
+
+// A symbolic link that is not followed, and the target it holds.
+struct UntrustedLink
+{
+    QString path;
+    QString target;
+};
+
+// The first symbolic link on the way from `path` to the file it names that
+// the system would not follow for this user where it guards shared folders
+// (Linux's fs.protected_symlinks), whether or not that guard is on: a link
+// in a sticky, world-writable folder such as /tmp, owned by neither this
+// user nor the folder's owner. Another user can plant one there in place of
+// a shared file, to make this user's save write into a file of their own.
+// Nothing when there is no such link.
+std::optional<UntrustedLink> untrustedLink(const QString &path);
+
+// The target that the symbolic link at `path` holds, as it holds it;
+// nothing when `path` is no symbolic link.
+std::optional<QString> symbolicLinkTarget(const QString &path);
 
 // Replaces the contents of the file at `path` with `data` so that a failure
 // at any point leaves the old file exactly as it was:
@@ -41,6 +62,9 @@ enum class LinkHandling {
 // of ours with one link, carrying the extended attribute
 // "user.tavrolin.save-temp" (where the file system keeps such attributes).
 // Nothing else beside the file is ever removed.
+//
+// FollowLink never follows an untrusted link (untrustedLink): the save
+// throws EFCreateError::linkNotFollowed naming it and its target.
 //
 // Throws EFCreateError::forPath(path) when the file cannot be created or
 // replaced (missing folder, no access, read-only file, a folder that takes

@@ -515,27 +515,64 @@ private slots:
         QCOMPARE(m_doc->items().Count(), 0);
     }
 
-    void failedSave_keepsModifiedAndChosenName()
+    // A save that fails under a name just chosen leaves the document's name
+    // as it was: the next Save writes where the document belongs (or asks
+    // again when it had no name), never to the name that failed.
+    void failedSave_keepsModifiedAndName_data()
     {
-        makeUntitledModified();
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<QString>("command");
+        QTest::addRow("Save As, named") << true << s("saveAs");
+        QTest::addRow("Save As, untitled") << false << s("saveAs");
+        QTest::addRow("Save, untitled") << false << s("save");
+    }
+
+    void failedSave_keepsModifiedAndName()
+    {
+        QFETCH(bool, named);
+        QFETCH(QString, command);
+        const QString file = path(s("list.tvl"));
+        if (named) {
+            openFile(file, "A\r\n");
+            m_doc->InsertDroppedText(-1, "B");
+            m_view->calls.clear();
+        } else {
+            makeUntitledModified();
+        }
+        const QString before = m_doc->CurrentFileName();
+        const QString caption = m_view->caption;
         const QString chosen = path(s("no-folder/work"));
         m_view->saveDialogAnswers = {chosen};
         try {
-            m_doc->SaveAs1Click();
+            command == u"save" ? m_doc->Save() : m_doc->SaveAs1Click();
             QFAIL("no error raised");
         } catch (const EFCreateError &e) {
             QCOMPARE(e.message(), s("Cannot create file ") + chosen + s(".tvl"));
         }
         QVERIFY(m_doc->Modified());
-        QCOMPARE(m_doc->CurrentFileName(), chosen + s(".tvl"));
-        QCOMPARE(m_view->caption, s("Tavrolin - Editing (untitled)")); // not refreshed
+        QCOMPARE(m_doc->CurrentFileName(), before);
+        QCOMPARE(m_view->caption, caption);
         QCOMPARE(m_view->calls, QStringList{s("save dialog")});
 
-        // a failed load afterwards goes back to that name, not further
-        m_view->setCaption(QString());
+        // a failed load afterwards goes back to that name too
         m_doc->setCurrentFileName(path(s("missing.tvl")));
         QVERIFY_THROWS_EXCEPTION(EFOpenError, m_doc->OpenDocument());
-        QCOMPARE(m_doc->CurrentFileName(), chosen + s(".tvl"));
+        QCOMPARE(m_doc->CurrentFileName(), before);
+
+        // The folder appears (a drive mounted): Save writes the document's
+        // own file, not the name that failed.
+        QVERIFY(QDir(m_dir->path()).mkdir(s("no-folder")));
+        m_view->calls.clear();
+        m_view->saveDialogAnswers = {path(s("asked"))};
+        m_doc->Save();
+        QVERIFY(!QFile::exists(chosen + s(".tvl")));
+        if (named) {
+            QCOMPARE(readBytes(file), QByteArray("A\r\nB\r\n"));
+            QCOMPARE(m_view->calls, QStringList{});
+        } else {
+            QCOMPARE(readBytes(path(s("asked.tvl"))), QByteArray("one\r\n"));
+            QCOMPARE(m_view->calls.first(), s("save dialog"));
+        }
     }
 
     void failedSaveInQuerySave_endsCommand()
@@ -790,6 +827,85 @@ private slots:
         QVERIFY(!reloadedUnderQuestion);
         QCOMPARE(contents(m_doc->items()), QByteArrayList{});
         QVERIFY(m_doc->Modified());
+    }
+
+    // A symbolic link that takes the place of the open file (another user
+    // in a shared folder can do that) may lead to any file of the user's:
+    // it is neither written through nor read in quietly, Save says what is
+    // there, and Save As still saves the list. A link that was there when
+    // the document read it is the user's own and keeps working.
+    void linkInPlaceOfFile_data()
+    {
+        QTest::addColumn<bool>("planted");
+        QTest::addColumn<bool>("modified");
+        QTest::addRow("planted, with edits") << true << true;
+        QTest::addRow("planted, no edits") << true << false;
+        QTest::addRow("opened as a link, with edits") << false << true;
+        QTest::addRow("opened as a link, no edits") << false << false;
+    }
+
+    void linkInPlaceOfFile()
+    {
+        QFETCH(bool, planted);
+        QFETCH(bool, modified);
+        const QString file = path(s("list.tvl"));
+        QVERIFY(QDir(m_dir->path()).mkdir(s("home")));
+        const QString target = path(s("home/.profile"));
+        QVERIFY(writeBytes(target, "export A=1\n"));
+        if (planted) {
+            openFile(file, "A\r\n");
+        } else {
+            QVERIFY(QFile::link(target, file));
+            openFile(target, "A\r\n");
+            m_doc->setCurrentFileName(file);
+            m_doc->OpenDocument();
+        }
+        if (modified)
+            m_doc->InsertDroppedText(-1, "B");
+        m_view->calls.clear();
+
+        if (planted) {
+            QVERIFY(QFile::link(target, file + s(".new")));
+            QCOMPARE(std::rename(QFile::encodeName(file + s(".new")).constData(),
+                         QFile::encodeName(file).constData()),
+                0);
+        } else {
+            changeOnDisk(target, s("replace"), "theirs\r\n");
+        }
+        const QByteArray targetBefore = readBytes(target);
+
+        QCOMPARE(m_doc->reloadIfChangedOnDisk(), !planted && !modified);
+        const QByteArrayList items = contents(m_doc->items());
+        if (!planted && !modified)
+            QCOMPARE(items, QByteArrayList{"theirs"});
+        else
+            QCOMPARE(items, (modified ? QByteArrayList{"A", "B"} : QByteArrayList{"A"}));
+
+        if (planted) {
+            try {
+                m_doc->Save();
+                QFAIL("no error raised");
+            } catch (const EFCreateError &e) {
+                QCOMPARE(e.message(),
+                    s("Cannot create file ") + file + s(": it is now a symbolic link to ") + target
+                        + s(", which is not followed. Save As saves the list elsewhere"));
+            }
+            QCOMPARE(readBytes(target), targetBefore);
+            QVERIFY(QFileInfo(file).isSymLink());
+            QCOMPARE(m_view->calls, QStringList{}); // no question about overwriting
+            QCOMPARE(m_doc->Modified(), modified);
+            QCOMPARE(contents(m_doc->items()), items);
+
+            m_view->saveDialogAnswers = {path(s("elsewhere.tvl"))};
+            m_doc->SaveAs1Click();
+            QCOMPARE(readBytes(path(s("elsewhere.tvl"))), items.join("\r\n") + "\r\n");
+            QCOMPARE(readBytes(target), targetBefore);
+        } else {
+            m_view->answers = {true}; // with edits: the target was changed meanwhile
+            QVERIFY(m_doc->SaveDocument());
+            QCOMPARE(readBytes(target), items.join("\r\n") + "\r\n");
+            QVERIFY(QFileInfo(file).isSymLink());
+        }
     }
 
     void itemCommands_badIndex_raiseAndChangeNothing()

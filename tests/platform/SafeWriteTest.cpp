@@ -255,6 +255,84 @@ private slots:
         QCOMPARE(entriesOf(dir.filePath(s("real"))), QStringList{s("doc.tvl")});
     }
 
+    // A link in a sticky, world-writable folder that another user owns is
+    // not followed, as the kernel would not follow it with
+    // fs.protected_symlinks: it may have been planted to make the save
+    // write into one of the user's files. Links of the user or of the
+    // folder's owner, and links in folders that are not shared that way,
+    // are followed.
+    void untrustedLink_notFollowed_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("folderOwnedByOther");
+        QTest::addColumn<bool>("linkOwnedByOther");
+        QTest::addColumn<bool>("viaOwnLink");
+        QTest::addColumn<bool>("followed");
+        QTest::addRow("sticky shared folder, another user's link")
+            << 01777 << false << true << false << false;
+        QTest::addRow("reached through a link of the user's")
+            << 01777 << false << true << true << false;
+        QTest::addRow("sticky shared folder, the user's own link")
+            << 01777 << false << false << false << true;
+        QTest::addRow("sticky shared folder, its owner's link")
+            << 01777 << true << true << false << true;
+        QTest::addRow("shared folder without the sticky bit")
+            << 0777 << false << true << false << true;
+        QTest::addRow("sticky folder that others cannot write")
+            << 01775 << false << true << false << true;
+    }
+
+    void untrustedLink_notFollowed()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(bool, folderOwnedByOther);
+        QFETCH(bool, linkOwnedByOther);
+        QFETCH(bool, viaOwnLink);
+        QFETCH(bool, followed);
+        if (::geteuid() != 0)
+            QSKIP("needs root to give a link another owner (the reliability suite checks the "
+                  "rule as two users)");
+        constexpr uid_t other = 64002;
+        QTemporaryDir dir;
+        const QString shared = dir.filePath(s("shared"));
+        QVERIFY(QDir(dir.path()).mkdir(s("shared")));
+        const QByteArray sharedName = QFile::encodeName(shared);
+        QCOMPARE(::chmod(sharedName.constData(), mode_t(folderMode)), 0);
+        if (folderOwnedByOther)
+            QCOMPARE(::chown(sharedName.constData(), other, other), 0);
+        const QString target = dir.filePath(s("profile"));
+        QVERIFY(writeBytes(target, "mine"));
+        const QString link = shared + s("/team.tvl");
+        QVERIFY(QFile::link(target, link));
+        if (linkOwnedByOther)
+            QCOMPARE(::lchown(QFile::encodeName(link).constData(), other, other), 0);
+        QString named = link;
+        if (viaOwnLink) {
+            named = dir.filePath(s("mine.tvl"));
+            QVERIFY(QFile::link(link, named));
+        }
+
+        const std::optional<UntrustedLink> found = untrustedLink(named);
+        if (followed) {
+            QVERIFY(!found);
+            safeWriteFile(named, "new");
+            QCOMPARE(readBytes(target), QByteArray("new"));
+        } else {
+            QVERIFY(found);
+            QCOMPARE(found->path, link);
+            QCOMPARE(found->target, target);
+            try {
+                safeWriteFile(named, "new");
+                QFAIL("no error raised");
+            } catch (const EFCreateError &e) {
+                QCOMPARE(e.message(), EFCreateError::linkNotFollowed(link, target).message());
+            }
+            QCOMPARE(readBytes(target), QByteArray("mine"));
+            QVERIFY(QFileInfo(link).isSymLink());
+            QCOMPARE(entriesOf(shared), QStringList{s("team.tvl")});
+        }
+    }
+
     // A save changes the contents and nothing else about the file: its
     // links, extended attributes and ACL, owner, group and mode stay.
     void existingFile_keepsWhatItIs_data()

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -415,6 +416,114 @@ private slots:
         // Without the fault the same save goes through.
         QCOMPARE(saveThroughHelper({}, file, source).errorClass, QString());
         QCOMPARE(readBytes(file), fresh);
+    }
+
+    // Two users and a sticky, world-writable folder (like /tmp): B may
+    // replace B's own shared list with a link to a file of A's, or plant
+    // one under a name A then saves to. A's save never writes through such
+    // a link and A's window never reads it in quietly; a link of A's own
+    // is followed. The rule depends on who owns what, so both users are
+    // ordinary uids (root is A's and B's stand-in only to set things up).
+    void secondUsersLink_notFollowed_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "A <command>" to A's document, "B link <name>"
+        QTest::addColumn<QStringList>("replies"); // A's document's answers, in order
+        QTest::addColumn<QByteArray>("profile"); // A's file afterwards
+
+        const QByteArray untouched("export A=1\n");
+        const QString refused = s("EFCreateError: Cannot create file %1: it is now a symbolic "
+                                  "link to %profile, which is not followed. Save As saves the "
+                                  "list elsewhere");
+        QTest::addRow("in place of the open list, with edits")
+            << QStringList{s("A open %team"), s("A add x"), s("B link team.tvl"), s("A save")}
+            << QStringList{s("ok"), s("ok"), refused.arg(s("%team"))} << untouched;
+        QTest::addRow("in place of the open list, no edits")
+            << QStringList{s("A open %team"), s("B link team.tvl"), s("A reload"), s("A items"),
+                   s("A save")}
+            << QStringList{s("ok"), s("ok kept"), s("ok one|two"), refused.arg(s("%team"))}
+            << untouched;
+        QTest::addRow("planted before Save As")
+            << QStringList{s("B link new.tvl"), s("A add x"), s("A saveas %shared/new.tvl")}
+            << QStringList{s("ok"), refused.arg(s("%shared/new.tvl"))} << untouched;
+        QTest::addRow("A's own link")
+            << QStringList{s("A link mine.tvl"), s("A add x"), s("A saveas %shared/mine.tvl")}
+            << QStringList{s("ok"), s("ok")} << QByteArray("x\r\n");
+    }
+
+    void secondUsersLink_notFollowed()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QStringList, replies);
+        QFETCH(QByteArray, profile);
+        const QString setpriv = QStandardPaths::findExecutable(s("setpriv"));
+        if (::geteuid() != 0 || setpriv.isEmpty())
+            QSKIP("needs root and setpriv (util-linux) to act as two users");
+        constexpr uid_t userA = 64001;
+        constexpr uid_t userB = 64002;
+        const auto as = [&](uid_t uid) {
+            return QStringList{setpriv, QStringLiteral("--reuid=%1").arg(uid),
+                QStringLiteral("--regid=%1").arg(uid), s("--clear-groups")};
+        };
+
+        QTemporaryDir outer;
+        QVERIFY(outer.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(outer.path()).constData(), 0755), 0);
+        const QString shared = outer.filePath(s("shared"));
+        const QString home = outer.filePath(s("home-a"));
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(QDir().mkpath(home));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString profilePath = home + s("/.profile");
+        const QString team = shared + s("/team.tvl");
+        QVERIFY(writeBytes(profilePath, "export A=1\n"));
+        QVERIFY(writeBytes(team, "one\r\ntwo\r\n"));
+        QCOMPARE(::chmod(QFile::encodeName(team).constData(), 0666), 0);
+        for (const auto &[path, uid] :
+            {std::pair{home, userA}, std::pair{profilePath, userA}, std::pair{team, userB}})
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), uid, uid), 0);
+        const auto fill = [&](QString text) {
+            return text.replace(s("%team"), team)
+                .replace(s("%shared"), shared)
+                .replace(s("%profile"), profilePath);
+        };
+
+        QProcess document;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(s("HOME"), home);
+        env.remove(s("XDG_RUNTIME_DIR"));
+        document.setProcessEnvironment(env);
+        QStringList args = as(userA) << helper() << s("session");
+        document.start(args.takeFirst(), args);
+        QVERIFY(document.waitForStarted());
+
+        QStringList got;
+        for (const QString &step : steps) {
+            const QString who = step.left(1);
+            const QString command = fill(step.mid(2));
+            if (command.startsWith(u"link ")) {
+                // ln -sfn: the link takes the name's place, as a rename.
+                QStringList ln = as(who == u"A" ? userA : userB);
+                ln << s("ln") << s("-sfn") << profilePath << shared + u'/' + command.mid(5);
+                QCOMPARE(QProcess::execute(ln.takeFirst(), ln), 0);
+                continue;
+            }
+            document.write(command.toUtf8() + '\n');
+            while (!document.canReadLine())
+                QVERIFY2(document.waitForReadyRead(30000),
+                    qPrintable(QString::fromUtf8(document.readAllStandardError())));
+            got << QString::fromUtf8(document.readLine()).trimmed();
+        }
+        document.closeWriteChannel();
+        QVERIFY(document.waitForFinished(30000));
+        QCOMPARE(document.exitCode(), 0);
+
+        QStringList expected;
+        for (const QString &reply : replies)
+            expected << fill(reply);
+        QCOMPARE(got, expected);
+        QCOMPARE(readBytes(profilePath), profile);
+        ++m_rowsRun;
+        ++m_faultsSurvived;
     }
 
     // The saving process is killed at random moments. Each time the file is
