@@ -1,4 +1,5 @@
 #include "app/IdleProbe.h"
+#include "app/SessionEndSignals.h"
 #include "app/TavrolinApplication.h"
 #include "ui/main/TForm1.h"
 
@@ -17,6 +18,11 @@ int main(int argc, char **argv)
     // included); Qt never saw it.
     tavrolin::TForm1 form1(arguments);
     tavrolin::armIdleProbe(&form1);
+    // SIGTERM and SIGHUP end the session the way the session manager does;
+    // the program then ends normally, with exit code 0.
+    tavrolin::SessionEndSignals sessionEnd;
+    QObject::connect(&sessionEnd, &tavrolin::SessionEndSignals::sessionEnding, &form1,
+        [&form1] { form1.logOff(); });
     form1.show();
     QCoreApplication::exec();
     return 0;

@@ -5,7 +5,10 @@
 #include "document/EditHistory.h"
 #include "document/ItemEdit.h"
 #include "document/ItemText.h"
+#include "document/KeptItems.h"
 #include "platform/Errors.h"
+#include "platform/FileName.h"
+#include "platform/OwnFile.h"
 
 #include <algorithm>
 #include <exception>
@@ -225,6 +228,38 @@ void Document::OpenDocument()
 void Document::FillListFromItems()
 {
     m_view.listRebuilt();
+}
+
+std::optional<QString> Document::keepUnsavedItems(const QString &dataFolder)
+{
+    if (!m_modified)
+        return std::nullopt;
+    QString kept;
+    const bool untitled = m_currentFileName == untitledName();
+    const QByteArray listName = fileNameToBytes(m_currentFileName);
+    const QByteArray prefix = (untitled ? QByteArrayLiteral("untitled.tvl")
+                                        : listName.mid(listName.lastIndexOf('/') + 1))
+                                  .left(200)
+        + ".unsaved-";
+    if (!untitled) {
+        try {
+            const qsizetype slash = listName.lastIndexOf('/');
+            const QByteArray folder = slash > 0 ? listName.left(slash)
+                : slash == 0                    ? QByteArrayLiteral("/")
+                                                : QByteArrayLiteral(".");
+            kept = m_items.SaveToNewFile(fileNameFromBytes(folder), prefix);
+        } catch (const std::exception &) {
+            // The folder takes no new file (read-only, gone, full): the
+            // program's own folder is the next place.
+        }
+    }
+    if (kept.isEmpty()) {
+        if (!makeOwnFolder(dataFolder))
+            throw EFCreateError::forPath(dataFolder);
+        kept = m_items.SaveToNewFile(dataFolder, prefix);
+    }
+    noteKeptItems(dataFolder, {m_currentFileName, kept});
+    return kept;
 }
 
 void Document::New1Click()

@@ -72,6 +72,17 @@ public:
     void OpenDocument();
     void FillListFromItems();
 
+    // The desktop session ends and nothing may be asked. With unsaved
+    // changes, the items are written as Save would write them to a new file
+    // of the program's own: "<name>.unsaved-XXXXXX" beside the list, or in
+    // `dataFolder` for an untitled document ("untitled.tvl.unsaved-XXXXXX")
+    // or when the list's folder takes no new file. The list itself is not
+    // touched and the document stays modified. The kept file is noted in
+    // `dataFolder` for the next start (KeptItems.h). Returns its path, or
+    // nothing when there were no unsaved changes; when no place took the
+    // items, the last place's error propagates.
+    std::optional<QString> keepUnsavedItems(const QString &dataFolder);
+
     // Commands.
     void New1Click();
     void Open1Click();

@@ -4,6 +4,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileName.h"
+#include "platform/OwnFile.h"
 #include "platform/SafeWrite.h"
 
 #include <QFile>
@@ -452,43 +453,70 @@ void ItemList::Clear()
         d->observer->endReset();
 }
 
-void ItemList::SaveToFile(const QString &path) const
+namespace {
+
+// Hands the file's contents, every item followed by CR LF, to `write` as a
+// producer of pieces. The text goes out through one reused chunk rather
+// than as one buffer of the whole file, which would cost a page fault per
+// 4 KiB.
+template <typename Slices, typename ViewOf, typename Write>
+void produceLines(const Slices &slices, const ViewOf &viewOf, const Write &write)
 {
-    // The text goes out through one reused chunk rather than as one buffer
-    // of the whole file, which would cost a page fault per 4 KiB.
     constexpr qsizetype chunkSize = qsizetype(1) << 20;
     static constexpr char lineEnd[2] = {'\r', '\n'};
     QByteArray chunk(chunkSize, Qt::Uninitialized);
-    d->visit([&](const auto &slices) {
-        typename std::decay_t<decltype(slices)>::Reader reader(slices, 0);
-        const qsizetype n = slices.size();
-        qsizetype item = 0;
-        QByteArrayView text = n > 0 ? d->viewOf(reader.next()) : QByteArrayView();
-        qsizetype done = 0; // of item `item`'s text and line end
-        safeWriteFile(path, [&]() -> QByteArrayView {
-            char *const out = chunk.data();
-            qsizetype filled = 0;
-            while (item < n && filled < chunkSize) {
-                qsizetype taken;
-                if (done < text.size()) {
-                    taken = std::min(text.size() - done, chunkSize - filled);
-                    std::memcpy(out + filled, text.data() + done, size_t(taken));
-                } else {
-                    const qsizetype from = done - text.size();
-                    taken = std::min(qsizetype(2) - from, chunkSize - filled);
-                    std::memcpy(out + filled, lineEnd + from, size_t(taken));
-                }
-                filled += taken;
-                done += taken;
-                if (done == text.size() + 2) {
-                    done = 0;
-                    if (++item < n)
-                        text = d->viewOf(reader.next());
-                }
+    typename Slices::Reader reader(slices, 0);
+    const qsizetype n = slices.size();
+    qsizetype item = 0;
+    QByteArrayView text = n > 0 ? viewOf(reader.next()) : QByteArrayView();
+    qsizetype done = 0; // of item `item`'s text and line end
+    write([&]() -> QByteArrayView {
+        char *const out = chunk.data();
+        qsizetype filled = 0;
+        while (item < n && filled < chunkSize) {
+            qsizetype taken;
+            if (done < text.size()) {
+                taken = std::min(text.size() - done, chunkSize - filled);
+                std::memcpy(out + filled, text.data() + done, size_t(taken));
+            } else {
+                const qsizetype from = done - text.size();
+                taken = std::min(qsizetype(2) - from, chunkSize - filled);
+                std::memcpy(out + filled, lineEnd + from, size_t(taken));
             }
-            return QByteArrayView(out, filled);
-        });
+            filled += taken;
+            done += taken;
+            if (done == text.size() + 2) {
+                done = 0;
+                if (++item < n)
+                    text = viewOf(reader.next());
+            }
+        }
+        return QByteArrayView(out, filled);
     });
+}
+
+} // namespace
+
+void ItemList::SaveToFile(const QString &path) const
+{
+    d->visit([&](const auto &slices) {
+        produceLines(
+            slices, [&](const auto &s) { return d->viewOf(s); },
+            [&](const SafeWriteProducer &produce) { safeWriteFile(path, produce); });
+    });
+}
+
+QString ItemList::SaveToNewFile(const QString &folder, const QByteArray &prefix) const
+{
+    QString written;
+    d->visit([&](const auto &slices) {
+        produceLines(
+            slices, [&](const auto &s) { return d->viewOf(s); },
+            [&](const SafeWriteProducer &produce) {
+                written = writeNewFile(folder, prefix, produce);
+            });
+    });
+    return written;
 }
 
 namespace {

@@ -64,6 +64,9 @@ public:
 
     // Writes every item followed by CR LF, replacing the file safely.
     void SaveToFile(const QString &path) const;
+    // Writes the same contents to a new file "<folder>/<prefix>XXXXXX" of
+    // the program's own (writeNewFile) and returns its path.
+    QString SaveToNewFile(const QString &folder, const QByteArray &prefix) const;
     // Replaces the contents by the lines of the file; the list changes
     // only after the file was read.
     void LoadFromFile(const QString &path);

@@ -1,9 +1,11 @@
 #include "ui/main/TForm1.h"
 
 #include "document/ItemListModel.h"
+#include "document/KeptItems.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "settings/Settings.h"
+#include "settings/XdgPaths.h"
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/dialogs/TOptionsBox.h"
@@ -84,7 +86,7 @@ TForm1::TForm1(const QStringList &arguments, QWidget *parent)
     m_settings.frame().setGeometry(188, 178, 312, 299);
 
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
-        [this](QSessionManager &) { storeSettingsForSessionEnd(); });
+        [this](QSessionManager &) { logOff(); });
 
     FormCreate(arguments);
 }
@@ -162,6 +164,8 @@ void TForm1::FormCreate(const QStringList &arguments)
         m_document.setCurrentFileName(Document::untitledName());
         m_document.SetEditMode(m_document.EditMode());
     }
+    // Last, so that it is not taken for a message about this start.
+    guarded([this] { reportKeptItems(); });
 }
 
 void TForm1::FormShow()
@@ -180,12 +184,40 @@ void TForm1::FormDestroy()
     });
 }
 
-void TForm1::storeSettingsForSessionEnd()
+void TForm1::logOff()
 {
-    // The session ends: no question, the settings are stored now (the
-    // process may not live to its destruction) and the loop ends.
-    guarded([this] { storeSettingsOnce(); });
+    if (m_loggedOff)
+        return;
+    m_loggedOff = true;
+    // The process may not live to its destruction: everything is stored now.
+    try {
+        if (const std::optional<QString> kept = m_document.keepUnsavedItems(dataFolder()))
+            qWarning("Tavrolin: the unsaved items of %s were kept in %s",
+                fileNameToBytes(m_document.CurrentFileName()).constData(),
+                fileNameToBytes(*kept).constData());
+    } catch (const std::exception &error) {
+        qWarning("Tavrolin: the unsaved items of %s could not be kept: %s",
+            fileNameToBytes(m_document.CurrentFileName()).constData(), error.what());
+    }
+    storeSettingsOnce();
     terminate();
+}
+
+QString TForm1::dataFolder()
+{
+    return xdg::dataHome() + QStringLiteral("/Morvane/Tavrolin");
+}
+
+void TForm1::reportKeptItems()
+{
+    // The notes go only once every message was shown: a start that ends
+    // before that tells again next time.
+    const QString folder = dataFolder();
+    const QList<KeptItemsNote> notes = keptItemsNotes(folder);
+    for (const KeptItemsNote &note : notes)
+        showStandardError(keptItemsMessage(note));
+    if (!notes.isEmpty())
+        forgetKeptItemsNotes(folder);
 }
 
 void TForm1::storeSettingsOnce()

@@ -74,9 +74,15 @@ public:
     // FormDestroy at the start of the destruction.
     void FormShow();
     void FormDestroy();
-    // The desktop session ends: the settings are stored at once, without
-    // the save question, and the message loop ends.
-    void storeSettingsForSessionEnd();
+    // The desktop session ends (the session manager's save-yourself,
+    // SIGTERM, SIGHUP): nothing is asked. Unsaved items are kept in a file
+    // of their own (Document::keepUnsavedItems), which the next start
+    // names; the settings are stored at once and the message loop ends.
+    // Runs once; nothing it meets is shown, since no one may be there to
+    // answer a box: a failure goes to the program's standard error output.
+    void logOff();
+    // The program's own data folder: $XDG_DATA_HOME/Morvane/Tavrolin.
+    static QString dataFolder();
     // True once the message loop was told to end.
     bool terminateRequested() const { return m_terminateRequested; }
 
@@ -112,6 +118,8 @@ private:
     void updateUndoItems();
     void openHelpPage();
     void storeSettingsOnce();
+    // Tells what the last session end kept aside.
+    void reportKeptItems();
     QFileDialog *fileDialog(bool save);
 
     Document m_document;
@@ -129,6 +137,7 @@ private:
     bool m_stayOnTop = false;
     bool m_terminateRequested = false;
     bool m_settingsStored = false;
+    bool m_loggedOff = false;
 };
 
 } // namespace tavrolin

@@ -958,17 +958,89 @@ private slots:
         QVERIFY(m_errors.isEmpty());
     }
 
-    void sessionEnd_storesSettingsWithoutQuestion()
+    // The session manager's save-yourself, SIGTERM and SIGHUP all end in
+    // logOff().
+    void logOff_keepsUnsavedItemsAndStoresSettings_data()
     {
-        auto form = makeForm();
-        form->document().AddNewItem();
-        form->storeSettingsForSessionEnd();
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("modified");
+        QTest::addColumn<bool>("folderGone");
+        QTest::addColumn<QString>("keptIn"); // "lists", "data" or empty: nothing kept
+        QTest::addColumn<QByteArray>("keptBytes");
+        QTest::addRow("list, unsaved items: kept beside it")
+            << true << true << false << "lists" << QByteArray("one\r\ncaf\xe9 two\r\n");
+        QTest::addRow("untitled: kept in the data folder")
+            << false << true << false << "data" << QByteArray("caf\xe9 two\r\n");
+        QTest::addRow("list's folder gone: kept in the data folder")
+            << true << true << true << "data" << QByteArray("one\r\ncaf\xe9 two\r\n");
+        QTest::addRow("nothing unsaved: nothing kept")
+            << true << false << false << QString() << QByteArray();
+    }
+
+    void logOff_keepsUnsavedItemsAndStoresSettings()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, modified);
+        QFETCH(bool, folderGone);
+        QFETCH(QString, keptIn);
+        QFETCH(QByteArray, keptBytes);
+        const QString list = path(QStringLiteral("lists/list.tvl"));
+        const QString dataFolder = path(QStringLiteral("data/Morvane/Tavrolin"));
+        writeFile(list, QByteArrayLiteral("one\r\n"));
+        auto form = makeForm(named ? QStringList{list} : QStringList{});
+        if (modified)
+            form->document().InsertDroppedText(-1, QByteArrayLiteral("caf\xe9 two"));
+        if (folderGone)
+            QVERIFY(QDir(path(QStringLiteral("lists"))).removeRecursively());
+
+        form->logOff();
         QVERIFY(m_questions.isEmpty());
+        QVERIFY(m_errors.isEmpty());
         QVERIFY(form->terminateRequested());
-        QVERIFY(readFile(settingsPath()).contains("\"LastFile\"=\"(untitled)\""));
-        QFile::remove(settingsPath());
+        const QByteArray stored = readFile(settingsPath());
+        const QByteArray lastFile = QByteArray("\"LastFile\"=\"")
+            + (named ? list.toLocal8Bit() : QByteArrayLiteral("(untitled)")) + '"';
+        QVERIFY2(stored.contains(lastFile), stored.constData());
+        if (!folderGone)
+            QCOMPARE(readFile(list), QByteArrayLiteral("one\r\n"));
+
+        const QStringList pattern{QStringLiteral("*.unsaved-*")};
+        QStringList kept;
+        for (const QString &folder : {path(QStringLiteral("lists")), dataFolder}) {
+            for (const QFileInfo &info : QDir(folder).entryInfoList(pattern, QDir::Files))
+                kept.append(info.filePath());
+        }
+        if (keptIn.isEmpty()) {
+            QCOMPARE(kept, QStringList());
+        } else {
+            QCOMPARE(kept.size(), 1);
+            QVERIFY2(kept.first().startsWith(path(keptIn)), qPrintable(kept.first()));
+            QCOMPARE(readFile(kept.first()), keptBytes);
+        }
+
+        // Once: neither a second session end nor the destruction keeps or
+        // stores anything again.
+        form->logOff();
+        QVERIFY(QFile::remove(settingsPath()));
         form.reset();
-        QVERIFY(!QFile::exists(settingsPath())); // not stored a second time
+        QVERIFY(!QFile::exists(settingsPath()));
+        int keptNow = 0;
+        for (const QString &folder : {path(QStringLiteral("lists")), dataFolder})
+            keptNow += int(QDir(folder).entryList(pattern, QDir::Files).size());
+        QCOMPARE(keptNow, kept.size());
+
+        // The next start says where the items are, and only the next one.
+        auto next = makeForm();
+        const QStringList expected = keptIn.isEmpty()
+            ? QStringList()
+            : QStringList{QStringLiteral("The unsaved items of %1 were kept in %2 when the "
+                                         "session ended.")
+                              .arg(named ? list : QStringLiteral("(untitled)"), kept.value(0))};
+        QCOMPARE(m_errors, expected);
+        next.reset();
+        m_errors.clear();
+        next = makeForm();
+        QCOMPARE(m_errors, QStringList());
     }
 };
 

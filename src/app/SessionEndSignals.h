@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+namespace tavrolin {
+
+// SIGTERM and SIGHUP, which the desktop sends when the session ends (the
+// session's service manager at logout, a terminal that closes), reach the
+// program as sessionEnding() on the GUI thread instead of ending the process
+// on the spot. The signal handler only writes a byte to a pipe; a
+// QSocketNotifier on the other end emits the signal from the event loop.
+// One object at a time; its destruction gives both signals back their
+// default action.
+class SessionEndSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SessionEndSignals(QObject *parent = nullptr);
+    ~SessionEndSignals() override;
+
+signals:
+    void sessionEnding(int signalNumber);
+
+private:
+    void readPipe();
+
+    int m_pipe[2] = {-1, -1};
+    QSocketNotifier *m_notifier = nullptr;
+};
+
+} // namespace tavrolin

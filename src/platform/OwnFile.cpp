@@ -1,0 +1,166 @@
+#include "platform/OwnFile.h"
+
+#include "platform/Errors.h"
+#include "platform/FileName.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tavrolin {
+namespace {
+
+// A descriptor, closed when it goes out of scope.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    { }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool writeAll(int fd, const char *data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QByteArray randomSuffix()
+{
+    static constexpr char letters[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray suffix(6, Qt::Uninitialized);
+    for (char &c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return suffix;
+}
+
+// A regular file of this user with no other name.
+bool isOwnPlainFile(int fd)
+{
+    struct stat st = {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
+        && st.st_uid == ::geteuid();
+}
+
+} // namespace
+
+QString writeNewFile(
+    const QString &folder, const QByteArray &prefix, const SafeWriteProducer &produce)
+{
+    const QByteArray folderBytes = fileNameToBytes(folder);
+    Descriptor dir(::open(folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        throw EFCreateError::forPath(folder);
+
+    QByteArray name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = prefix + randomSuffix();
+        // O_EXCL: a file or a link at the name is never opened.
+        fd = ::openat(dir.get(), name.constData(),
+            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw EFCreateError::forPath(folder);
+    Descriptor file(fd);
+
+    bool written = true;
+    try {
+        for (QByteArrayView piece = produce(); written && !piece.isEmpty(); piece = produce())
+            written = writeAll(file.get(), piece.data(), piece.size());
+    } catch (...) {
+        ::unlinkat(dir.get(), name.constData(), 0);
+        throw;
+    }
+    if (!written || ::fdatasync(file.get()) != 0 || !file.close()) {
+        ::unlinkat(dir.get(), name.constData(), 0);
+        throw EWriteError::standard();
+    }
+    ::fsync(dir.get());
+    return fileNameFromBytes(folderBytes + '/' + name);
+}
+
+bool makeOwnFolder(const QString &path)
+{
+    const QByteArray bytes = fileNameToBytes(QDir::cleanPath(path));
+    for (qsizetype slash = bytes.indexOf('/', 1); slash > 0; slash = bytes.indexOf('/', slash + 1))
+        ::mkdir(bytes.left(slash).constData(), 0700);
+    ::mkdir(bytes.constData(), 0700);
+    struct stat st = {};
+    return ::lstat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+}
+
+bool appendToOwnFile(const QString &path, const QByteArray &record)
+{
+    Descriptor file(::open(fileNameToBytes(path).constData(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (file.get() < 0 || !isOwnPlainFile(file.get()))
+        return false;
+    return writeAll(file.get(), record.constData(), record.size()) && ::fdatasync(file.get()) == 0
+        && file.close();
+}
+
+std::optional<QByteArray> readOwnFile(const QString &path, qsizetype maxSize)
+{
+    Descriptor file(
+        ::open(fileNameToBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0 || !isOwnPlainFile(file.get()))
+        return std::nullopt;
+    QByteArray contents;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    while (contents.size() < maxSize) {
+        const ssize_t n = ::read(
+            file.get(), buffer.data(), size_t(qMin(buffer.size(), maxSize - contents.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        contents.append(buffer.constData(), n);
+    }
+    return contents;
+}
+
+void removeOwnFile(const QString &path)
+{
+    const QByteArray name = fileNameToBytes(path);
+    struct stat st = {};
+    if (::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1
+        && st.st_uid == ::geteuid())
+        ::unlink(name.constData());
+}
+
+} // namespace tavrolin
