@@ -33,6 +33,7 @@
 #include "app/TavrolinApplication.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
+#include "platform/FileName.h"
 #include "settings/RegFile.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
@@ -183,7 +184,7 @@ int swap(const QString &list, const QString &replacement)
     });
     tick.start();
     const auto start = Clock::now();
-    if (std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(list).constData())
+    if (std::rename(fileNameToBytes(replacement).constData(), fileNameToBytes(list).constData())
         != 0)
         fail(QStringLiteral("cannot rename ") + replacement);
     double shown = -1;

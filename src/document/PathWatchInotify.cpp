@@ -192,7 +192,7 @@ struct PathWatch::Private
         }
         if (again)
             rebuild();
-        else
+        else if (notice)
             followFile();
         return notice;
     }
@@ -226,10 +226,14 @@ void PathWatch::rearm()
 {
     if (d->fd < 0)
         return;
+    // What the kernel reported until now still counts.
+    const bool pending = d->readEvents();
     if (d->fileWatch >= 0)
         ::inotify_rm_watch(d->fd, d->fileWatch);
     d->fileWatch = -1;
     d->rebuild();
+    if (pending)
+        emit noticed();
 }
 
 } // namespace tavrolin

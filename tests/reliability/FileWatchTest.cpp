@@ -158,6 +158,8 @@ private slots:
         open(path);
         QVERIFY(removeTree(base() + "/lists"));
         QVERIFY(makeFolder(base() + "/lists"));
+        // The window had a look meanwhile and found nothing there.
+        QTest::qWait(400);
         QVERIFY(writeFile(path, "B\r\n"));
         m_view->openDialogAnswers = {fileNameFromBytes(path)};
         m_doc->Open1Click();
