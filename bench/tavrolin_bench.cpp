@@ -175,18 +175,25 @@ int swap(const QString &list, const QString &replacement)
     // A timer of the event loop's: each turn that takes longer than its
     // interval shows as a gap.
     double longest = 0;
+    double longestEnd = 0; // when it ended, from the rename
     auto last = Clock::now();
+    const auto start = Clock::now();
     QTimer tick;
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        longest = std::max(longest, msSince(last));
+        if (msSince(last) > longest) {
+            longest = msSince(last);
+            longestEnd = msSince(start);
+        }
         last = Clock::now();
     });
     tick.start();
-    const auto start = Clock::now();
     if (std::rename(fileNameToBytes(replacement).constData(), fileNameToBytes(list).constData())
         != 0)
         fail(QStringLiteral("cannot rename ") + replacement);
+    // The rename is the other program's: on ext4 it may wait for the new
+    // file's data to be written out.
+    last = Clock::now();
     double shown = -1;
     while (msSince(start) < 60000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -199,6 +206,7 @@ int swap(const QString &list, const QString &replacement)
     if (shown < 0)
         fail(QStringLiteral("the new file was not shown"));
     print("swap_longest_gap_ms", longest);
+    print("swap_longest_gap_end_ms", longestEnd);
     print("swap_shown_ms", shown);
     print("items", window->document().items().Count());
     return 0;
