@@ -16,6 +16,13 @@
 //                                       then undo and redo of all of them, and
 //                                       the heap bytes one undo record takes
 //   save <file> <target>                write the loaded items to <target>
+//   swap <list> <new>                   the window shown with <list>; <new> is
+//                                       renamed over it, as another program
+//                                       saves: the longest the window's event
+//                                       loop went without a turn until the
+//                                       new items are shown (what a window
+//                                       manager's ping waits for), and when
+//                                       they were
 //   settings <values>                   a settings file holding that many
 //                                       values besides the program's own:
 //                                       time reading it as the start-up does
@@ -26,6 +33,7 @@
 #include "app/TavrolinApplication.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
+#include "platform/FileName.h"
 #include "settings/RegFile.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
@@ -40,6 +48,7 @@
 #include <QFileInfo>
 #include <QListView>
 #include <QStringListModel>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -150,6 +159,55 @@ int load(const QString &path)
     print("load_ms", msSince(start));
     window->listView()->widthTracker()->maxWidth();
     print("width_ms", msSince(start));
+    print("items", window->document().items().Count());
+    return 0;
+}
+
+int swap(const QString &list, const QString &replacement)
+{
+    auto window = emptyWindow();
+    openInto(*window, list);
+    window->show();
+    const int before = window->document().items().Count();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+
+    // A timer of the event loop's: each turn that takes longer than its
+    // interval shows as a gap.
+    double longest = 0;
+    double longestEnd = 0; // when it ended, from the rename
+    auto last = Clock::now();
+    const auto start = Clock::now();
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        if (msSince(last) > longest) {
+            longest = msSince(last);
+            longestEnd = msSince(start);
+        }
+        last = Clock::now();
+    });
+    tick.start();
+    if (std::rename(fileNameToBytes(replacement).constData(), fileNameToBytes(list).constData())
+        != 0)
+        fail(QStringLiteral("cannot rename ") + replacement);
+    // The rename is the other program's: on ext4 it may wait for the new
+    // file's data to be written out.
+    last = Clock::now();
+    double shown = -1;
+    while (msSince(start) < 60000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (shown < 0 && window->document().items().Count() != before)
+            shown = msSince(start);
+        // A little longer, for what comes after the items are in place.
+        if (shown >= 0 && msSince(start) > shown + 500)
+            break;
+    }
+    if (shown < 0)
+        fail(QStringLiteral("the new file was not shown"));
+    print("swap_longest_gap_ms", longest);
+    print("swap_longest_gap_end_ms", longestEnd);
+    print("swap_shown_ms", shown);
     print("items", window->document().items().Count());
     return 0;
 }
@@ -367,7 +425,7 @@ int main(int argc, char **argv)
         return list;
     }();
     auto usage = [] {
-        std::fprintf(stderr, "usage: tavrolin_bench gen|store|load|edits|save|settings ...\n");
+        std::fprintf(stderr, "usage: tavrolin_bench gen|store|load|edits|save|swap|settings ...\n");
         return 2;
     };
     if (args.isEmpty())
@@ -389,6 +447,8 @@ int main(int argc, char **argv)
     setErrorDisplayHook([](const QString &text) { fail(text); });
     if (command == QStringLiteral("load") && args.size() == 2)
         return load(args[1]);
+    if (command == QStringLiteral("swap") && args.size() == 3)
+        return swap(args[1], args[2]);
     if (command == QStringLiteral("edits") && args.size() == 4)
         return edits(args[1], args[2].toInt(), args[3].toUInt());
     return usage();

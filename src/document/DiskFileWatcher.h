@@ -3,19 +3,19 @@
 #include <QObject>
 #include <QString>
 
-#include <utility>
+#include <memory>
 
-class QFileSystemWatcher;
 class QTimer;
 
 namespace tavrolin {
 
-// Watches the document's file for changes by other programs: the file itself
-// (a write in place, a truncation) and its folder (a program that saves
-// safely renames a new file over the old one, which the file's own watch
-// does not survive). A burst of notifications becomes one `changed`, a
-// moment after the last; whether the file really is another one is for the
-// listener to find out.
+class PathWatch;
+
+// Watches the document's file for changes by other programs, whatever
+// happens to it or its folders (PathWatch). A burst of notifications becomes
+// one `changed`, a moment after the last; a file that never stays quiet
+// still gives one a few times a second. Whether the file really is another
+// one is for the listener to find out.
 class DiskFileWatcher : public QObject
 {
     Q_OBJECT
@@ -24,7 +24,8 @@ public:
     explicit DiskFileWatcher(QObject *parent = nullptr);
     ~DiskFileWatcher() override;
 
-    // Watches `path` from now on; an empty path watches nothing.
+    // Watches `path` from now on, set up afresh also when it is the path
+    // already watched; an empty path watches nothing.
     void watch(const QString &path);
     const QString &path() const { return m_path; }
     // Asks for `changed` again a little later: the listener could not act on
@@ -36,13 +37,14 @@ signals:
 
 private:
     void noticed();
-    void keepWatchingFile();
+    void fire();
 
-    QFileSystemWatcher *m_watcher = nullptr;
+    std::unique_ptr<PathWatch> m_watch;
+    // Restarted at every notification; `m_deadline` is not, and bounds the
+    // wait for a file that keeps changing.
     QTimer *m_settle;
+    QTimer *m_deadline;
     QString m_path;
-    // The file (device, inode) that the watch on the path is on.
-    std::pair<quint64, quint64> m_watchedFile;
 };
 
 } // namespace tavrolin

@@ -10,8 +10,11 @@
 #include "platform/FileName.h"
 #include "platform/OwnFile.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace tavrolin {
 namespace {
@@ -103,12 +106,26 @@ private:
 Document::Document(DocumentView &view)
     : m_view(view)
     , m_watcher(std::make_unique<DiskFileWatcher>())
+    , m_reader(std::make_unique<QThreadPool>())
 {
+    m_reader->setMaxThreadCount(1);
+    m_reader->setObjectName(QStringLiteral("DocumentReader"));
     QObject::connect(m_watcher.get(), &DiskFileWatcher::changed, m_watcher.get(),
         [this] { reloadIfChangedOnDisk(); });
 }
 
-Document::~Document() = default;
+Document::~Document()
+{
+    if (m_stopRead)
+        m_stopRead->store(true);
+}
+
+void Document::userActed()
+{
+    ++m_userActions;
+    if (m_stopRead)
+        m_stopRead->store(true);
+}
 
 void Document::setHistory(EditHistory *history)
 {
@@ -119,12 +136,14 @@ void Document::setHistory(EditHistory *history)
 
 bool Document::ask(const QString &text)
 {
+    userActed();
     const ModalScope scope(m_modalDepth);
     return m_view.askYesNo(text, warningCaption());
 }
 
 std::optional<QString> Document::runDialog(bool save)
 {
+    userActed();
     const ModalScope scope(m_modalDepth);
     return save ? m_view.executeSaveDialog() : m_view.executeOpenDialog();
 }
@@ -139,6 +158,7 @@ QString Document::captionFor(
 
 void Document::SetEditMode(bool value)
 {
+    userActed();
     m_editMode = value;
     m_view.applyEditMode(value);
     m_view.setCaption(captionFor(m_view.applicationTitle(), value, m_currentFileName));
@@ -166,6 +186,7 @@ bool Document::SaveDocument()
 
 bool Document::save(bool askBeforeOverwrite)
 {
+    userActed();
     // A name that Save asks for is the document's only once the file is
     // written: a save that fails or is refused leaves it untitled.
     NameRestorer restorer(m_currentFileName, m_shownFileName);
@@ -206,6 +227,7 @@ bool Document::QuerySave()
 
 void Document::OpenDocument()
 {
+    userActed();
     // The version that is read: taken first, so that a change while the
     // file is read shows up as a change afterwards.
     const std::optional<FileIdentity> identity = FileIdentity::of(m_currentFileName);
@@ -264,6 +286,7 @@ std::optional<QString> Document::keepUnsavedItems(const QString &dataFolder)
 
 void Document::New1Click()
 {
+    userActed();
     if (!QuerySave())
         return;
     m_items.Clear();
@@ -395,6 +418,7 @@ void Document::InsertDroppedText(int beforeIndex, const QByteArray &text)
 
 void Document::edit(const ItemEdit &edit, const QString &text)
 {
+    userActed();
     edit.apply(m_items);
     m_modified = true;
     if (m_history)
@@ -403,6 +427,7 @@ void Document::edit(const ItemEdit &edit, const QString &text)
 
 void Document::applyEdit(const ItemEdit &edit)
 {
+    userActed();
     edit.apply(m_items);
     m_view.selectItem(edit.resultIndex());
 }
@@ -475,19 +500,61 @@ bool Document::reloadIfChangedOnDisk()
         m_watcher->retryLater();
         return false;
     }
+    if (m_reading) {
+        m_readAgain = true;
+        return false;
+    }
+    // The version that is read: taken first, so that a change while the
+    // file is read shows up as a change afterwards.
     const std::optional<FileIdentity> identity = FileIdentity::of(m_diskPath);
+    const QString path = m_diskPath;
+    const quint64 actions = m_userActions;
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopRead = stop;
+    m_reading = true;
+    // The answer comes back through the watcher's queue: it outlives the
+    // reader, which waits for this read before it goes.
+    QObject *const context = m_watcher.get();
+    m_reader->start([this, context, path, identity, actions, stop] {
+        std::shared_ptr<ItemList::Loaded> loaded;
+        try {
+            loaded = std::make_shared<ItemList::Loaded>(ItemList::readFile(path, stop.get()));
+        } catch (const std::exception &) {
+            // Not readable now (or stopped): the items stay as they are,
+            // and Save asks before it writes over the file.
+        }
+        QMetaObject::invokeMethod(
+            context,
+            [this, path, identity, actions, loaded] {
+                finishReload(path, identity, actions, loaded);
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void Document::finishReload(const QString &path, const std::optional<FileIdentity> &identity,
+    quint64 actions, const std::shared_ptr<ItemList::Loaded> &loaded)
+{
+    m_reading = false;
+    m_stopRead.reset();
+    const bool again = std::exchange(m_readAgain, false);
+    const bool overtaken = actions != m_userActions || m_modified || m_modalDepth > 0
+        || m_view.isEditing() || path != m_diskPath || path != m_currentFileName;
+    if (overtaken || !loaded) {
+        // Whatever the user did comes first; the file is looked at again
+        // once the document is back at rest.
+        if (overtaken || again)
+            m_watcher->retryLater();
+        return;
+    }
+
     int selected = m_view.selectedIndex();
     if (selected >= m_items.Count())
         selected = -1;
     const QByteArray selectedText = selected != -1 ? m_items.Get(selected) : QByteArray();
-    try {
-        m_items.LoadFromFile(m_diskPath);
-    } catch (const std::exception &) {
-        // Not readable now: the items stay as they are, and Save asks
-        // before it writes over the file.
-        return false;
-    }
-    rememberFile(m_diskPath, identity);
+    m_items.replaceWith(std::move(*loaded));
+    rememberFile(path, identity);
     startHistory();
 
     // The selected item where it still exists: the same text, nearest to
@@ -506,7 +573,9 @@ bool Document::reloadIfChangedOnDisk()
         }
     }
     m_view.selectItem(found);
-    return true;
+    // The file changed again while it was read.
+    if (again)
+        m_watcher->retryLater();
 }
 
 } // namespace tavrolin

@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+
+class QThreadPool;
 
 namespace tavrolin {
 
@@ -47,7 +50,11 @@ public:
     // Full path of the document's file, or exactly "(untitled)".
     // Empty until the first New.
     const QString &CurrentFileName() const { return m_currentFileName; }
-    void setCurrentFileName(const QString &name) { m_currentFileName = name; }
+    void setCurrentFileName(const QString &name)
+    {
+        userActed();
+        m_currentFileName = name;
+    }
     bool Modified() const { return m_modified; }
     bool EditMode() const { return m_editMode; }
 
@@ -129,8 +136,15 @@ public:
     // unsaved changes, keeping the mode and, where it still exists, the
     // selected item; the history starts over. Waits while an item is being
     // edited in place or a question is open. A file that cannot be read is
-    // left for Save to protect. Returns whether the items were read again.
-    // The watch on the file and its folder runs it after each change.
+    // left for Save to protect. The watch on the file and its folders runs
+    // it after each change.
+    //
+    // The file is read on a thread of its own, so that a large one does not
+    // stop the window, and the items are replaced when the read is done,
+    // back on this thread. A read that the user's command overtakes (an
+    // edit, Open, New, Save, a mode switch, an editor or question opened
+    // meanwhile) is dropped, never put over what the user did; the file is
+    // looked at again later. Returns whether a read was started.
     bool reloadIfChangedOnDisk();
     // Whether what is at `path` now may be followed to write the document
     // there or to read it in quietly. Not a symbolic link that took the
@@ -139,6 +153,9 @@ public:
     // (untrustedLink). A link that was there when the document read it is
     // the user's own and is followed.
     bool mayFollowPath(const QString &path) const;
+    // Whether a read started by reloadIfChangedOnDisk is still running or
+    // waiting to be put in place.
+    bool isReloading() const { return m_reading; }
 
 private:
     // Makes `edit`, records it under `text` and sets Modified.
@@ -153,6 +170,11 @@ private:
     // before it was read, or after it was written.
     void rememberFile(const QString &path, std::optional<FileIdentity> identity);
     void forgetFile();
+    // Every command of the user's goes through here: a quiet reload begun
+    // before it is stopped and dropped.
+    void userActed();
+    void finishReload(const QString &path, const std::optional<FileIdentity> &identity,
+        quint64 actions, const std::shared_ptr<ItemList::Loaded> &loaded);
     bool ask(const QString &text);
     std::optional<QString> runDialog(bool save);
 
@@ -170,6 +192,16 @@ private:
     int m_modalDepth = 0;
     bool m_modified = false;
     bool m_editMode = false;
+    // The quiet reload: at most one read at a time, and whether the watch
+    // asked again while it ran. `m_userActions` counts the user's commands,
+    // so that a read can tell whether one came in between.
+    bool m_reading = false;
+    bool m_readAgain = false;
+    quint64 m_userActions = 0;
+    std::shared_ptr<std::atomic<bool>> m_stopRead;
+    // Last: on destruction it waits for a running read (told to stop)
+    // before the rest goes.
+    std::unique_ptr<QThreadPool> m_reader;
 };
 
 } // namespace tavrolin

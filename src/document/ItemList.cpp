@@ -98,9 +98,13 @@ void adviseHugePages(const void *data, qsizetype size)
 // Below this much dead text the store is never compacted.
 constexpr qsizetype compactThreshold = 64 * 1024;
 
+// How much one read() asks for: between two, a read that was told to stop
+// does.
+constexpr qsizetype readStep = qsizetype(64) << 20;
+
 // Reads the file at `path` whole. Only a regular file is read: a FIFO would
 // block in open() and a device such as /dev/zero never ends.
-QByteArray readRegularFile(const QString &path)
+QByteArray readRegularFile(const QString &path, const std::atomic<bool> *stop)
 {
     const QByteArray name = fileNameToBytes(path);
     struct stat st
@@ -138,7 +142,9 @@ QByteArray readRegularFile(const QString &path)
     qsizetype got = 0;
     char *data = buffer.data();
     while (got < wanted) {
-        const ssize_t n = ::read(fd, data + got, size_t(wanted - got));
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw EFOpenError::forPath(path);
+        const ssize_t n = ::read(fd, data + got, size_t(std::min(wanted - got, readStep)));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -638,39 +644,80 @@ private:
 
 } // namespace
 
-void ItemList::LoadFromFile(const QString &path)
+struct ItemList::Loaded::Data
 {
-    QByteArray buffer = readRegularFile(path);
+    QByteArray file;
+    ChunkedArray<NarrowSlice> narrow;
+    ChunkedArray<WideSlice> wide;
+    bool isWide = false;
+    qsizetype liveBytes = 0;
+};
 
+ItemList::Loaded::Loaded() = default;
+ItemList::Loaded::~Loaded() = default;
+ItemList::Loaded::Loaded(Loaded &&) noexcept = default;
+ItemList::Loaded &ItemList::Loaded::operator=(Loaded &&) noexcept = default;
+
+int ItemList::Loaded::count() const
+{
+    if (!d)
+        return 0;
+    return int(d->isWide ? d->wide.size() : d->narrow.size());
+}
+
+ItemList::Loaded ItemList::readFile(const QString &path, const std::atomic<bool> *stop)
+{
+    QByteArray buffer = readRegularFile(path, stop);
+
+    auto data = std::make_unique<Loaded::Data>();
     const bool narrow = NarrowSlice::fits(buffer.size(), buffer.size());
     qsizetype end = 0;
-    qsizetype live = 0;
-    ChunkedArray<NarrowSlice> narrowSlices;
-    ChunkedArray<WideSlice> wideSlices;
     if (narrow)
-        narrowSlices
-            = LineSplitter<NarrowSlice>(path, buffer.constData(), buffer.size()).split(&end, &live);
+        data->narrow = LineSplitter<NarrowSlice>(path, buffer.constData(), buffer.size())
+                           .split(&end, &data->liveBytes);
     else
-        wideSlices
-            = LineSplitter<WideSlice>(path, buffer.constData(), buffer.size()).split(&end, &live);
+        data->wide = LineSplitter<WideSlice>(path, buffer.constData(), buffer.size())
+                         .split(&end, &data->liveBytes);
     if (end < buffer.size()) {
         const bool mostlyCut = end < buffer.size() / 2;
         buffer.truncate(end);
         if (mostlyCut)
             buffer.squeeze();
     }
+    data->file = std::move(buffer);
+    data->isWide = !narrow;
+    Loaded loaded;
+    loaded.d = std::move(data);
+    return loaded;
+}
 
+void ItemList::replaceWith(Loaded &&loaded)
+{
+    const std::unique_ptr<Loaded::Data> data = std::move(loaded.d);
     if (d->observer)
         d->observer->beginReset();
-    d->file = std::move(buffer);
+    if (data) {
+        d->file = std::move(data->file);
+        d->narrow = std::move(data->narrow);
+        d->wide = std::move(data->wide);
+        d->isWide = data->isWide;
+        d->liveBytes = data->liveBytes;
+    } else {
+        d->file = QByteArray();
+        d->narrow = ChunkedArray<NarrowSlice>();
+        d->wide = ChunkedArray<WideSlice>();
+        d->isWide = false;
+        d->liveBytes = 0;
+    }
     d->extra = QByteArray();
-    d->narrow = std::move(narrowSlices);
-    d->wide = std::move(wideSlices);
-    d->isWide = !narrow;
-    d->liveBytes = live;
     d->compactIfWasteful();
     if (d->observer)
         d->observer->endReset();
+}
+
+void ItemList::LoadFromFile(const QString &path)
+{
+    replaceWith(readFile(path));
 }
 
 void ItemList::setObserver(ItemListObserver *observer)

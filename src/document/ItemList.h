@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 namespace tavrolin {
@@ -70,6 +71,31 @@ public:
     // Replaces the contents by the lines of the file; the list changes
     // only after the file was read.
     void LoadFromFile(const QString &path);
+
+    // The lines of a file, read and split but in no list yet: LoadFromFile
+    // in two steps, so that the reading can run away from the list's
+    // thread and its result be put in place, or dropped, later.
+    class Loaded
+    {
+    public:
+        Loaded();
+        ~Loaded();
+        Loaded(Loaded &&) noexcept;
+        Loaded &operator=(Loaded &&) noexcept;
+
+        int count() const;
+
+    private:
+        friend class ItemList;
+        struct Data;
+        std::unique_ptr<Data> d;
+    };
+    // Reads and splits the file as LoadFromFile does, with its errors. Uses
+    // no list: safe on any thread. When `stop` is given and becomes true,
+    // the read ends early with the same error as an unreadable file.
+    static Loaded readFile(const QString &path, const std::atomic<bool> *stop = nullptr);
+    // Replaces the contents by what `loaded` holds; `loaded` is left empty.
+    void replaceWith(Loaded &&loaded);
 
     void setObserver(ItemListObserver *observer);
 
