@@ -264,6 +264,62 @@ private slots:
         }
     }
 
+    // A window stored where its title bar is on no screen (the offscreen
+    // screen is 800 x 800) is shown on the screen, whole, while the stored
+    // place stays until the user moves the window. A size below the
+    // window's minimum (0) is written back as the size the window is.
+    void rememberedGeometry_offTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QPoint>("shownAt");
+        QTest::addColumn<bool>("userMoves");
+        QTest::addRow("far right") << QRect(5000, 100, 312, 299) << QPoint(488, 100) << false;
+        QTest::addRow("far below") << QRect(100, 1347, 312, 299) << QPoint(100, 501) << false;
+        QTest::addRow("negative") << QRect(-2000, -500, 312, 299) << QPoint(0, 0) << false;
+        QTest::addRow("far right, then moved by the user")
+            << QRect(5000, 100, 312, 299) << QPoint(488, 100) << true;
+        QTest::addRow("size 0") << QRect(100, 120, 0, 0) << QPoint(100, 120) << false;
+        QTest::addRow("size 0 far right") << QRect(2992, 1347, 0, 0) << QPoint() << false;
+    }
+
+    void rememberedGeometry_offTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QPoint, shownAt);
+        QFETCH(bool, userMoves);
+        const QRect screen(0, 0, 800, 800);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), screen);
+        writeSettings("\"PosKeep\"=dword:00000001\r\n\"WinTop\"=dword:" + dword(stored.y())
+            + "\r\n\"WinLeft\"=dword:" + dword(stored.x()) + "\r\n\"WinWidth\"=dword:"
+            + dword(stored.width()) + "\r\n\"WinHeight\"=dword:" + dword(stored.height()) + "\r\n");
+        QRect written = stored;
+        {
+            auto form = makeForm();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QTRY_VERIFY2(screen.contains(frame(*form)),
+                qPrintable(u"shown at %1,%2 %3x%4"_qs.arg(frame(*form).x())
+                               .arg(frame(*form).y())
+                               .arg(frame(*form).width())
+                               .arg(frame(*form).height())));
+            if (!shownAt.isNull())
+                QCOMPARE(frame(*form).topLeft(), shownAt);
+            if (stored.isEmpty()) {
+                QVERIFY(frame(*form).width() > 0 && frame(*form).height() > 0);
+                written.setSize(frame(*form).size());
+            }
+            if (userMoves) {
+                form->move(30, 40);
+                QTRY_COMPARE(frame(*form).topLeft(), QPoint(30, 40));
+                written.moveTopLeft(QPoint(30, 40));
+            }
+        }
+        QCOMPARE(storedValue("WinLeft"), std::optional<qint32>(written.x()));
+        QCOMPARE(storedValue("WinTop"), std::optional<qint32>(written.y()));
+        QCOMPARE(storedValue("WinWidth"), std::optional<qint32>(written.width()));
+        QCOMPARE(storedValue("WinHeight"), std::optional<qint32>(written.height()));
+    }
+
     void startup_opensFile_data()
     {
         QTest::addColumn<QByteArray>("settings");
