@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,9 +21,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 using namespace tavrolin;
@@ -146,6 +149,68 @@ private:
         return view->fittedColumnWidth() - view->widthTracker()->maxWidth() + widest;
     }
 
+    // The file dialogs answered from m_fileAnswers.
+    void installFileDialogHook()
+    {
+        setFileDialogHook([this](FileDialogKind kind, const QString &) -> std::optional<QString> {
+            m_fileDialogs.append(kind);
+            if (m_fileAnswers.empty())
+                return std::nullopt;
+            const std::optional<QString> answer = m_fileAnswers.front();
+            m_fileAnswers.pop_front();
+            return answer;
+        });
+    }
+
+    // What a real file dialog showed when it came up.
+    struct FileDialogSeen
+    {
+        QString objectName;
+        QStringList nameFilters;
+        QString nameFilter;
+        QString folder;
+        QString name;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    };
+
+    // Runs `execute` with the real file dialog, reads what it shows, and
+    // answers it with `answer` (nullopt: Cancel), after choosing `filter`
+    // and going to `folder` when they are given.
+    static FileDialogSeen runFileDialog(const std::function<void()> &execute,
+        const std::optional<QString> &answer, const QString &filter = {},
+        const QString &folder = {})
+    {
+        FileDialogSeen seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            seen.objectName = dialog->objectName();
+            seen.nameFilters = dialog->nameFilters();
+            seen.nameFilter = dialog->selectedNameFilter();
+            seen.folder = dialog->directory().absolutePath();
+            if (const auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                seen.name = edit->text();
+            seen.acceptMode = dialog->acceptMode();
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
+            if (!folder.isEmpty())
+                dialog->setDirectory(folder);
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(*answer);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, protected there
+        });
+        poll.start();
+        execute();
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -159,14 +224,7 @@ private slots:
             m_answers.pop_front();
             return answer;
         });
-        setFileDialogHook([this](FileDialogKind kind, const QString &) -> std::optional<QString> {
-            m_fileDialogs.append(kind);
-            if (m_fileAnswers.empty())
-                return std::nullopt;
-            const std::optional<QString> answer = m_fileAnswers.front();
-            m_fileAnswers.pop_front();
-            return answer;
-        });
+        installFileDialogHook();
         setOpenUrlHook([this](const QUrl &url) { m_openedUrls.append(url); });
     }
 
@@ -660,6 +718,57 @@ private slots:
         QCOMPARE(form->settings().CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
         QCOMPARE(readFile(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing work.txt.tvl"));
+    }
+
+    // The real Open and Save As dialogs. Each use makes a new dialog (a
+    // kept one leaves its completion list behind, taking the window's keys)
+    // that shows what the kept one showed: the first filter at first use and
+    // then the one last chosen, the folder of the settings or else the one
+    // last visited, and the name last chosen in that dialog.
+    void fileDialogs_madeAfreshShowWhatWasChosen()
+    {
+        setFileDialogHook({});
+        const QString lists = path(QStringLiteral("lists"));
+        const QString elsewhere = path(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(lists));
+        QVERIFY(QDir().mkpath(elsewhere));
+        auto form = makeForm();
+        const QStringList filters{u"Tavrolin (*.tvl)"_qs, u"Text File (*.txt)"_qs};
+        std::optional<QString> chosen;
+        const auto save = [&] { chosen = form->executeSaveDialog(); };
+        const auto open = [&] { chosen = form->executeOpenDialog(); };
+
+        FileDialogSeen seen
+            = runFileDialog(save, lists + u"/first.txt"_qs, u"Text File (*.txt)"_qs, lists);
+        QCOMPARE(seen.objectName, u"SaveDialog1"_qs);
+        QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+        QCOMPARE(seen.nameFilters, filters);
+        QCOMPARE(seen.nameFilter, filters.first());
+        QCOMPARE(seen.name, QString());
+        QCOMPARE(chosen, std::optional<QString>(lists + u"/first.txt"_qs));
+        QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
+
+        seen = runFileDialog(save, std::nullopt);
+        QCOMPARE(seen.nameFilter, filters.last());
+        QCOMPARE(seen.folder, lists);
+        QCOMPARE(seen.name, u"first.txt"_qs);
+        QCOMPARE(chosen, std::nullopt);
+        QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
+
+        // The open dialog keeps its own; the settings' folder comes first.
+        form->settings().setOpenDialogInitialDir(elsewhere);
+        seen = runFileDialog(open, lists + u"/missing.tvl"_qs, QString(), lists);
+        QCOMPARE(seen.objectName, u"OpenDialog1"_qs);
+        QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
+        QCOMPARE(seen.nameFilter, filters.first());
+        QCOMPARE(seen.folder, elsewhere);
+        QCOMPARE(chosen, std::optional<QString>(lists + u"/missing.tvl"_qs));
+        seen = runFileDialog(open, std::nullopt);
+        QCOMPARE(seen.folder, elsewhere);
+        QCOMPARE(seen.name, u"missing.tvl"_qs);
+        QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
+
+        installFileDialogHook();
     }
 
     void saveError_isShownWithPeriod()
