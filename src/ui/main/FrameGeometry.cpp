@@ -44,7 +44,7 @@ QPoint placeOnScreens(
     const qint64 width = std::max(1, size.width());
     const qint64 titleBar = std::max(1, titleBarHeight);
     const ScreenArea *nearest = nullptr;
-    qint64 nearestDistance = 0;
+    double nearestDistance = 0;
     for (const ScreenArea &screen : screens) {
         const QRect &area = screen.geometry;
         if (area.isEmpty())
@@ -53,8 +53,8 @@ QPoint placeOnScreens(
         const qint64 dy = gap(topLeft.y(), titleBar, area.y(), area.height());
         if (dx == 0 && dy == 0)
             return topLeft;
-        // dx, dy < 2^33: the squares fit.
-        const qint64 distance = dx * dx + dy * dy;
+        // Each gap may reach 2^32: their squares are summed as doubles.
+        const double distance = double(dx) * double(dx) + double(dy) * double(dy);
         if (!nearest || distance < nearestDistance) {
             nearest = &screen;
             nearestDistance = distance;

@@ -65,6 +65,11 @@ private slots:
             << QPoint(5000, 5000) << QSize(3000, 2000) << QList<ScreenArea>{fullHd} << QPoint(0, 0);
         QTest::addRow("ends of int")
             << QPoint(most, least) << designed << QList<ScreenArea>{fullHd} << QPoint(1608, 0);
+        QTest::addRow("ends of int, far from a second screen")
+            << QPoint(least, least) << designed
+            << QList<ScreenArea>{fullHd,
+                   {QRect(1920, 1080, 1280, 1024), QRect(1920, 1080, 1280, 1024)}}
+            << QPoint(0, 0);
         QTest::addRow("no screens")
             << QPoint(5000, 5000) << designed << QList<ScreenArea>{} << QPoint(5000, 5000);
     }
