@@ -5,8 +5,12 @@
 #   - with "Remember size and position" on, it is where and as large as the
 #     settings say, start after start, and the stored values do not creep;
 #   - the same with stored values other than the designed ones.
+#   - on a smaller screen (800 x 600), and at scale 2, a window stored where
+#     its title bar is on no screen comes up whole on the screen, and the
+#     stored values stay as they were.
 # Runs under the window manager of its display (jwm), then again on a bare
-# display of its own. Every wait is bounded.
+# display of its own, then on a small screen under jwm. Every wait is
+# bounded.
 set -u
 program=$1
 mode=${2:-wm}
@@ -69,6 +73,50 @@ run_once() {
   fi
 }
 
+# Starts the program with the stored frame $1 (x,y,w,h), waits until its
+# frame lies on the screen $2 (w,h in device pixels), ends it and checks that
+# the stored values are still $1.
+run_off_screen() {
+  local stored=$1 screen_w=${2%,*} screen_h=${2#*,} label=$3 main seen x y w h status=
+  IFS=, read -r x y w h <<<"$stored"
+  write_settings PosKeep 1 WinTop "$y" WinLeft "$x" WinWidth "$w" WinHeight "$h"
+  "$program" &
+  pid=$!
+  main=$(window_named 'Tavrolin - Editing \(untitled\)') || fail "$label: the main window did not appear"
+  for _ in $(seq 1 50); do
+    seen=$(frame_of "$main")
+    IFS=, read -r x y w h <<<"$seen"
+    ((x >= 0 && y >= 0 && x + w <= screen_w && y + h <= screen_h)) && break
+    seen=
+    sleep 0.1
+  done
+  [ -n "$seen" ] || fail "$label: the frame $(frame_of "$main") is not on the ${screen_w}x${screen_h} screen"
+  activate "$main"
+  key alt+x
+  for _ in $(seq 1 100); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      status=$?
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "$label: the program did not end after Alt+X"
+  pid=
+  [ "$status" = 0 ] || fail "$label: exit code $status"
+  [ "$(stored_frame)" = "$stored" ] || fail "$label: stored $(stored_frame), not $stored"
+}
+
+if [ "$mode" = small ]; then
+  # Stored on a larger screen (a monitor since unplugged).
+  run_off_screen 1000,700,312,299 800,600 "small screen, stored beyond it"
+  run_off_screen -900,-700,312,299 800,600 "small screen, stored above and left of it"
+  # Stored at scale 1, shown at scale 2: 400 x 300 in Qt's pixels.
+  QT_SCALE_FACTOR=2 run_off_screen 700,500,312,299 800,600 "scale 2, stored at scale 1"
+  echo "window geometry (small screen): OK"
+  exit 0
+fi
+
 designed=188,178,312,299
 
 run_once $designed "$mode, first start"
@@ -88,4 +136,7 @@ echo "window geometry ($mode): OK"
 if [ "$mode" = wm ]; then
   # The same on a bare display, without a window manager.
   TAVROLIN_XVFB_WM= bash "$here/../support/with-xvfb.sh" bash "$0" "$program" bare || exit 1
+  # A small screen under the same window manager.
+  TAVROLIN_XVFB_WM=jwm TAVROLIN_XVFB_SCREEN=800x600x24 \
+    bash "$here/../support/with-xvfb.sh" bash "$0" "$program" small || exit 1
 fi

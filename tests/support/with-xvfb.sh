@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command on a private Xvfb display (and, with TAVROLIN_XVFB_WM=jwm,
 # a window manager), then stops the server. Exit status is the command's.
+# TAVROLIN_XVFB_SCREEN sets the screen (default 1280x1024x24).
 set -u
 command -v Xvfb >/dev/null || { echo "with-xvfb: Xvfb is not installed" >&2; exit 1; }
 
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fdfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${TAVROLIN_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$fdfile" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 1 100); do
   [ -s "$fdfile" ] && break

@@ -64,6 +64,15 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// Item texts and paths are the user's data: "<b>x</b>" is shown as these
+// eight characters, never as bold x. The format goes first, so that the
+// text is never looked at as rich text.
+void setPlainText(QMessageBox &box, const QString &text)
+{
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+}
+
 } // namespace
 
 void showStandardError(const QString &message)
@@ -73,8 +82,9 @@ void showStandardError(const QString &message)
         errorHook()(text);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text,
+    QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString(),
         QMessageBox::Ok, dialogParent());
+    setPlainText(box, text);
     box.setObjectName(QStringLiteral("StandardErrorDisplay"));
     box.exec();
 }
@@ -83,8 +93,9 @@ bool askQuestion(const QString &text, const QString &caption)
 {
     if (questionHook())
         return questionHook()(text, caption);
-    QuestionBox box(
-        QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, dialogParent());
+    QuestionBox box(QMessageBox::NoIcon, caption, QString(), QMessageBox::Yes | QMessageBox::No,
+        dialogParent());
+    setPlainText(box, text);
     box.setObjectName(QStringLiteral("QuestionBox"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(static_cast<QAbstractButton *>(nullptr));

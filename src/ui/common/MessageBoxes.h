@@ -17,6 +17,9 @@ void showStandardError(const QString &message);
 // close box do not close it. Returns true for Yes.
 bool askQuestion(const QString &text, const QString &caption);
 
+// Both boxes show their text as plain text, exactly as given: item texts and
+// paths that look like HTML are not rendered.
+
 // The program's main window. Every box is a transient of the program's
 // topmost dialog, or of this window when none is open: it stands above the
 // window, centred on it, whether or not the window stays on top and

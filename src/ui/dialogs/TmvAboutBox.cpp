@@ -24,6 +24,9 @@ QLabel *addLabel(QWidget *parent, const QString &name, int left, int top)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
+    // The texts come from the program file and the application: shown as
+    // they are, never as rich text.
+    label->setTextFormat(Qt::PlainText);
     label->move(left, top);
     return label;
 }

@@ -1,14 +1,34 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 
 class QWidget;
 class QWindow;
 
 namespace tavrolin {
+
+// A screen as placing a window sees it: all of it, and the part that
+// panels leave free.
+struct ScreenArea
+{
+    QRect geometry;
+    QRect available;
+};
+
+// Where a window's frame is shown, its top-left corner given. Where some
+// part of its title bar (the top `titleBarHeight` pixels of the frame) lies
+// on one of `screens`, the frame stays where it is given. Else it comes
+// onto the screen nearest to that title bar: whole within the screen's free
+// part where it fits, at its top or left edge where it does not. No screens,
+// no move.
+QPoint placeOnScreens(
+    QPoint topLeft, QSize size, int titleBarHeight, const QList<ScreenArea> &screens);
 
 // The outer geometry of a top-level window: the place and size of its
 // frame, borders and title bar included, as the window's settings give and
@@ -20,9 +40,12 @@ namespace tavrolin {
 // again whenever the frame changes, at the first mapping and after the
 // native window was re-created, and the frame keeps the place and size it
 // was given. In between it follows the window: a move or resize by the user
-// is what the next reading gives. No width or height is ever larger than
-// the virtual screen, so the window never claims backing store beyond what
-// the display can show.
+// is what the next reading gives. A window whose title bar would be on no
+// screen (stored on a larger screen or at another scale) is shown on the
+// nearest one; its place reads as the one given until the user moves it. A
+// size below the window's minimum reads as the size the window takes. No
+// width or height is ever larger than the virtual screen, so the window
+// never claims backing store beyond what the display can show.
 class FrameGeometry : public QObject
 {
     Q_OBJECT
@@ -55,6 +78,8 @@ protected:
 
 private:
     QMargins currentMargins() const;
+    QPoint placement(QMargins frame) const;
+    bool wasPutAt(QPoint position, QMargins frame) const;
     bool isPlacedNormally() const;
     void apply();
     // Re-places the window when its frame changed; else, with
@@ -70,6 +95,10 @@ private:
     int m_height = 0;
     // The frame that the window's inside size was worked out for.
     QMargins m_margins;
+    // Where the window was last put, and the place it was given then: a
+    // window found where it was put has not been moved by the user.
+    QPoint m_placedAt;
+    QPoint m_placedFor;
     bool m_applying = false;
 };
 

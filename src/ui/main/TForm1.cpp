@@ -510,50 +510,57 @@ bool TForm1::askYesNo(const QString &text, const QString &caption)
     return askQuestion(text, caption);
 }
 
-QFileDialog *TForm1::fileDialog(bool save)
+std::optional<QString> TForm1::executeFileDialog(bool save)
 {
-    QFileDialog *&dialog = save ? SaveDialog1 : OpenDialog1;
-    if (dialog)
-        return dialog;
-    dialog = new QFileDialog(this);
-    dialog->setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilters(fileFilters());
-    dialog->selectNameFilter(fileFilters().first());
+    FileDialogMemory &memory = save ? m_saveDialog : m_openDialog;
+    const QString initialDir
+        = save ? m_settings.saveDialogInitialDir() : m_settings.openDialogInitialDir();
+    if (fileDialogHook())
+        return fileDialogHook()(save ? FileDialogKind::Save : FileDialogKind::Open, initialDir);
+
+    QFileDialog dialog(this);
+    dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters(fileFilters());
+    // The first entry at first use, then the one last chosen in it.
+    dialog.selectNameFilter(
+        memory.nameFilter.isEmpty() ? fileFilters().first() : memory.nameFilter);
     // Open accepts the name of a missing file; Save replaces a file without asking.
-    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog.setFileMode(QFileDialog::AnyFile);
     if (save) {
-        dialog->setAcceptMode(QFileDialog::AcceptSave);
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-        dialog->setDefaultSuffix(QString());
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setDefaultSuffix(QString());
     } else {
-        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
     }
-    return dialog;
+    // The starting folder of the settings; without one, the folder the
+    // dialog was last in.
+    if (!initialDir.isEmpty())
+        dialog.setDirectory(initialDir);
+    else if (!memory.folder.isEmpty())
+        dialog.setDirectory(memory.folder);
+    // Nothing sets a dialog's file name: it shows the one last chosen in it.
+    if (!memory.chosen.isEmpty())
+        dialog.selectFile(QFileInfo(memory.chosen).fileName());
+
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    memory.nameFilter = dialog.selectedNameFilter();
+    memory.folder = dialog.directory().absolutePath();
+    if (!accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    memory.chosen = dialog.selectedFiles().first();
+    return memory.chosen;
 }
 
 std::optional<QString> TForm1::executeSaveDialog()
 {
-    if (fileDialogHook())
-        return fileDialogHook()(FileDialogKind::Save, m_settings.saveDialogInitialDir());
-    QFileDialog *dialog = fileDialog(true);
-    if (const QString dir = m_settings.saveDialogInitialDir(); !dir.isEmpty())
-        dialog->setDirectory(dir);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog->selectedFiles().first();
+    return executeFileDialog(true);
 }
 
 std::optional<QString> TForm1::executeOpenDialog()
 {
-    if (fileDialogHook())
-        return fileDialogHook()(FileDialogKind::Open, m_settings.openDialogInitialDir());
-    QFileDialog *dialog = fileDialog(false);
-    if (const QString dir = m_settings.openDialogInitialDir(); !dir.isEmpty())
-        dialog->setDirectory(dir);
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
-        return std::nullopt;
-    return dialog->selectedFiles().first();
+    return executeFileDialog(false);
 }
 
 void TForm1::terminate()

@@ -10,7 +10,6 @@
 #include <QStringList>
 
 class QAction;
-class QFileDialog;
 
 namespace tavrolin {
 
@@ -120,7 +119,17 @@ private:
     void storeSettingsOnce();
     // Tells what the last session end kept aside.
     void reportKeptItems();
-    QFileDialog *fileDialog(bool save);
+    // What a file dialog shows again at its next use. Each use makes the
+    // dialog afresh (a kept QFileDialog leaves its completion list up after
+    // a typed name and Enter, and that list then takes the window's keys),
+    // so the dialog's own memory lives here.
+    struct FileDialogMemory
+    {
+        QString nameFilter;
+        QString folder;
+        QString chosen;
+    };
+    std::optional<QString> executeFileDialog(bool save);
 
     Document m_document;
     UndoStackHistory m_history;
@@ -131,8 +140,8 @@ private:
     MenuKeyFilter *m_keyFilter = nullptr;
     TDropTextSource *DropTextSource1 = nullptr;
     TDropTextTarget *DropTextTarget1 = nullptr;
-    QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    FileDialogMemory m_openDialog;
+    FileDialogMemory m_saveDialog;
 
     bool m_stayOnTop = false;
     bool m_terminateRequested = false;

@@ -56,6 +56,7 @@ private slots:
 
     void formCreate_showsNameVersionCopyrightAndIcon();
     void programFileWithoutVersionInfo_showsEmptyTexts();
+    void textsFromData_areShownAsTheyAre();
     void showAbout_closesByEveryWay_data();
     void showAbout_closesByEveryWay();
     void visitHomePage_opensHomePageWithoutDialog();
@@ -156,6 +157,21 @@ void TestAboutBox::programFileWithoutVersionInfo_showsEmptyTexts()
     QCOMPARE(box.Copyright->text(), QString());
     QCOMPARE(box.ProductName->text(), u"Tavrolin"_qs);
     QCOMPARE(box.windowTitle(), u"About Tavrolin"_qs);
+}
+
+// The product name, version, copyright and address come from the
+// application and the program file: a name that looks like markup is shown
+// as it is, and no text is taken for rich text.
+void TestAboutBox::textsFromData_areShownAsTheyAre()
+{
+    const QString name = u"<i>Tavrolin</i> & <b>Co</b>"_qs;
+    QGuiApplication::setApplicationDisplayName(name);
+    TmvAboutBox box(nullptr);
+    QGuiApplication::setApplicationDisplayName(u"Tavrolin"_qs);
+    QCOMPARE(box.ProductName->text(), name);
+    for (const QLabel *label : {box.ProductName, box.Version, box.Copyright, box.WebLink})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    QVERIFY(box.ProductName->width() >= box.ProductName->fontMetrics().horizontalAdvance(name));
 }
 
 void TestAboutBox::showAbout_closesByEveryWay_data()

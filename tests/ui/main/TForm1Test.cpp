@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,9 +21,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <memory>
 
 using namespace tavrolin;
@@ -146,6 +149,68 @@ private:
         return view->fittedColumnWidth() - view->widthTracker()->maxWidth() + widest;
     }
 
+    // The file dialogs answered from m_fileAnswers.
+    void installFileDialogHook()
+    {
+        setFileDialogHook([this](FileDialogKind kind, const QString &) -> std::optional<QString> {
+            m_fileDialogs.append(kind);
+            if (m_fileAnswers.empty())
+                return std::nullopt;
+            const std::optional<QString> answer = m_fileAnswers.front();
+            m_fileAnswers.pop_front();
+            return answer;
+        });
+    }
+
+    // What a real file dialog showed when it came up.
+    struct FileDialogSeen
+    {
+        QString objectName;
+        QStringList nameFilters;
+        QString nameFilter;
+        QString folder;
+        QString name;
+        QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    };
+
+    // Runs `execute` with the real file dialog, reads what it shows, and
+    // answers it with `answer` (nullopt: Cancel), after choosing `filter`
+    // and going to `folder` when they are given.
+    static FileDialogSeen runFileDialog(const std::function<void()> &execute,
+        const std::optional<QString> &answer, const QString &filter = {},
+        const QString &folder = {})
+    {
+        FileDialogSeen seen;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            seen.objectName = dialog->objectName();
+            seen.nameFilters = dialog->nameFilters();
+            seen.nameFilter = dialog->selectedNameFilter();
+            seen.folder = dialog->directory().absolutePath();
+            if (const auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                seen.name = edit->text();
+            seen.acceptMode = dialog->acceptMode();
+            if (!filter.isEmpty())
+                dialog->selectNameFilter(filter);
+            if (!folder.isEmpty())
+                dialog->setDirectory(folder);
+            if (!answer) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(*answer);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, protected there
+        });
+        poll.start();
+        execute();
+        return seen;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -159,14 +224,7 @@ private slots:
             m_answers.pop_front();
             return answer;
         });
-        setFileDialogHook([this](FileDialogKind kind, const QString &) -> std::optional<QString> {
-            m_fileDialogs.append(kind);
-            if (m_fileAnswers.empty())
-                return std::nullopt;
-            const std::optional<QString> answer = m_fileAnswers.front();
-            m_fileAnswers.pop_front();
-            return answer;
-        });
+        installFileDialogHook();
         setOpenUrlHook([this](const QUrl &url) { m_openedUrls.append(url); });
     }
 
@@ -262,6 +320,62 @@ private slots:
             QCOMPARE(storedValue("WinWidth"), std::optional<qint32>(expected.width()));
             QCOMPARE(storedValue("WinHeight"), std::optional<qint32>(expected.height()));
         }
+    }
+
+    // A window stored where its title bar is on no screen (the offscreen
+    // screen is 800 x 800) is shown on the screen, whole, while the stored
+    // place stays until the user moves the window. A size below the
+    // window's minimum (0) is written back as the size the window is.
+    void rememberedGeometry_offTheScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QPoint>("shownAt");
+        QTest::addColumn<bool>("userMoves");
+        QTest::addRow("far right") << QRect(5000, 100, 312, 299) << QPoint(488, 100) << false;
+        QTest::addRow("far below") << QRect(100, 1347, 312, 299) << QPoint(100, 501) << false;
+        QTest::addRow("negative") << QRect(-2000, -500, 312, 299) << QPoint(0, 0) << false;
+        QTest::addRow("far right, then moved by the user")
+            << QRect(5000, 100, 312, 299) << QPoint(488, 100) << true;
+        QTest::addRow("size 0") << QRect(100, 120, 0, 0) << QPoint(100, 120) << false;
+        QTest::addRow("size 0 far right") << QRect(2992, 1347, 0, 0) << QPoint() << false;
+    }
+
+    void rememberedGeometry_offTheScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QPoint, shownAt);
+        QFETCH(bool, userMoves);
+        const QRect screen(0, 0, 800, 800);
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), screen);
+        writeSettings("\"PosKeep\"=dword:00000001\r\n\"WinTop\"=dword:" + dword(stored.y())
+            + "\r\n\"WinLeft\"=dword:" + dword(stored.x()) + "\r\n\"WinWidth\"=dword:"
+            + dword(stored.width()) + "\r\n\"WinHeight\"=dword:" + dword(stored.height()) + "\r\n");
+        QRect written = stored;
+        {
+            auto form = makeForm();
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            QTRY_VERIFY2(screen.contains(frame(*form)),
+                qPrintable(u"shown at %1,%2 %3x%4"_qs.arg(frame(*form).x())
+                               .arg(frame(*form).y())
+                               .arg(frame(*form).width())
+                               .arg(frame(*form).height())));
+            if (!shownAt.isNull())
+                QCOMPARE(frame(*form).topLeft(), shownAt);
+            if (stored.isEmpty()) {
+                QVERIFY(frame(*form).width() > 0 && frame(*form).height() > 0);
+                written.setSize(frame(*form).size());
+            }
+            if (userMoves) {
+                form->move(30, 40);
+                QTRY_COMPARE(frame(*form).topLeft(), QPoint(30, 40));
+                written.moveTopLeft(QPoint(30, 40));
+            }
+        }
+        QCOMPARE(storedValue("WinLeft"), std::optional<qint32>(written.x()));
+        QCOMPARE(storedValue("WinTop"), std::optional<qint32>(written.y()));
+        QCOMPARE(storedValue("WinWidth"), std::optional<qint32>(written.width()));
+        QCOMPARE(storedValue("WinHeight"), std::optional<qint32>(written.height()));
     }
 
     void startup_opensFile_data()
@@ -604,6 +718,57 @@ private slots:
         QCOMPARE(form->settings().CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
         QCOMPARE(readFile(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing work.txt.tvl"));
+    }
+
+    // The real Open and Save As dialogs. Each use makes a new dialog (a
+    // kept one leaves its completion list behind, taking the window's keys)
+    // that shows what the kept one showed: the first filter at first use and
+    // then the one last chosen, the folder of the settings or else the one
+    // last visited, and the name last chosen in that dialog.
+    void fileDialogs_madeAfreshShowWhatWasChosen()
+    {
+        setFileDialogHook({});
+        const QString lists = path(QStringLiteral("lists"));
+        const QString elsewhere = path(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkpath(lists));
+        QVERIFY(QDir().mkpath(elsewhere));
+        auto form = makeForm();
+        const QStringList filters{u"Tavrolin (*.tvl)"_qs, u"Text File (*.txt)"_qs};
+        std::optional<QString> chosen;
+        const auto save = [&] { chosen = form->executeSaveDialog(); };
+        const auto open = [&] { chosen = form->executeOpenDialog(); };
+
+        FileDialogSeen seen
+            = runFileDialog(save, lists + u"/first.txt"_qs, u"Text File (*.txt)"_qs, lists);
+        QCOMPARE(seen.objectName, u"SaveDialog1"_qs);
+        QCOMPARE(seen.acceptMode, QFileDialog::AcceptSave);
+        QCOMPARE(seen.nameFilters, filters);
+        QCOMPARE(seen.nameFilter, filters.first());
+        QCOMPARE(seen.name, QString());
+        QCOMPARE(chosen, std::optional<QString>(lists + u"/first.txt"_qs));
+        QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
+
+        seen = runFileDialog(save, std::nullopt);
+        QCOMPARE(seen.nameFilter, filters.last());
+        QCOMPARE(seen.folder, lists);
+        QCOMPARE(seen.name, u"first.txt"_qs);
+        QCOMPARE(chosen, std::nullopt);
+        QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
+
+        // The open dialog keeps its own; the settings' folder comes first.
+        form->settings().setOpenDialogInitialDir(elsewhere);
+        seen = runFileDialog(open, lists + u"/missing.tvl"_qs, QString(), lists);
+        QCOMPARE(seen.objectName, u"OpenDialog1"_qs);
+        QCOMPARE(seen.acceptMode, QFileDialog::AcceptOpen);
+        QCOMPARE(seen.nameFilter, filters.first());
+        QCOMPARE(seen.folder, elsewhere);
+        QCOMPARE(chosen, std::optional<QString>(lists + u"/missing.tvl"_qs));
+        seen = runFileDialog(open, std::nullopt);
+        QCOMPARE(seen.folder, elsewhere);
+        QCOMPARE(seen.name, u"missing.tvl"_qs);
+        QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
+
+        installFileDialogHook();
     }
 
     void saveError_isShownWithPeriod()
