@@ -5,6 +5,7 @@
 #include "document/EditHistory.h"
 #include "document/ItemEdit.h"
 #include "document/ItemText.h"
+#include "platform/FileName.h"
 
 #include <algorithm>
 #include <exception>
@@ -97,7 +98,7 @@ std::optional<QString> Document::runDialog(bool save)
 QString Document::captionFor(
     const QString &applicationTitle, bool editMode, const QString &fileName)
 {
-    const QString shortName = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+    const QString shortName = fileNameForDisplay(fileName.mid(fileName.lastIndexOf(u'/') + 1));
     return applicationTitle + QStringLiteral(" - ")
         + (editMode ? QStringLiteral("Editing ") : QString()) + shortName;
 }
@@ -137,7 +138,7 @@ bool Document::save(bool askBeforeOverwrite)
         nameChosen = true;
     }
     if (askBeforeOverwrite && fileChangedOnDisk()
-        && !ask(QStringLiteral("The file ") + m_currentFileName
+        && !ask(QStringLiteral("The file ") + fileNameForDisplay(m_currentFileName)
             + QStringLiteral(" was changed by another program. Overwrite it?")))
         return false;
     m_items.SaveToFile(m_currentFileName);
@@ -155,7 +156,7 @@ bool Document::QuerySave()
 {
     if (!m_modified)
         return true;
-    if (!ask(QStringLiteral("Save ") + m_currentFileName + u'?'))
+    if (!ask(QStringLiteral("Save ") + fileNameForDisplay(m_currentFileName) + u'?'))
         return true;
     return SaveDocument();
 }

@@ -1,6 +1,6 @@
 #include "document/FileIdentity.h"
 
-#include <QFile>
+#include "platform/FileName.h"
 
 #include <sys/stat.h>
 
@@ -8,7 +8,7 @@ namespace tavrolin {
 
 std::optional<FileIdentity> FileIdentity::of(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameToBytes(path);
     struct stat st
     {
     };

@@ -1,5 +1,7 @@
 #include "platform/Errors.h"
 
+#include "platform/FileName.h"
+
 namespace tavrolin {
 
 EError::EError(QString message)
@@ -9,12 +11,12 @@ EError::EError(QString message)
 
 EFCreateError EFCreateError::forPath(const QString &path)
 {
-    return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    return EFCreateError(QStringLiteral("Cannot create file %1").arg(fileNameForDisplay(path)));
 }
 
 EFOpenError EFOpenError::forPath(const QString &path)
 {
-    return EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+    return EFOpenError(QStringLiteral("Cannot open file %1").arg(fileNameForDisplay(path)));
 }
 
 EWriteError EWriteError::standard()

@@ -19,7 +19,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -148,7 +147,7 @@ void TForm1::FormCreate(const QStringList &arguments)
     const bool completed = created && guarded([&] {
         if (arguments.size() > 1) {
             // The name keeps the bytes it was given, UTF-8 or not.
-            const QString argument = QFileInfo(arguments.at(1)).absoluteFilePath();
+            const QString argument = absoluteFileName(arguments.at(1));
             if (isExistingNonFolder(argument))
                 m_document.setCurrentFileName(argument);
         }
@@ -255,8 +254,7 @@ void TForm1::MenuClick(QAction *sender)
         ShowOptions(
             m_settings, [this] { openHelpPage(); }, this);
     } else if (sender == m.Contents1) {
-        const QUrl page
-            = QUrl::fromLocalFile(helpPagePathFor(QCoreApplication::applicationFilePath()));
+        const QUrl page = fileUrl(helpPagePathFor(programFilePath()));
         if (openUrlHook())
             openUrlHook()(page);
         else
