@@ -91,8 +91,15 @@ void runTool(const char *tool, const QString &folder)
 {
     QByteArray argument = fileNameToBytes(folder);
     char *argv[] = {const_cast<char *>(tool), argument.data(), nullptr};
+    // A session of its own, as a detached process: a hang-up or Ctrl+C that
+    // ends the program leaves the tool to finish.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, tool, nullptr, nullptr, argv, environ) != 0)
+    const int failed = ::posix_spawnp(&pid, tool, nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
         return; // not installed
     // Someone has to collect the tool's exit status.
     std::thread([pid] {
