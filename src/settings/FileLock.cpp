@@ -36,7 +36,7 @@ int openLockFile(const QByteArray &name)
     };
     if (fd < 0 && errno == ELOOP && ::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)
         && ::unlink(name.constData()) == 0)
-        fd = ::open(name.constData(), flags | O_EXCL, 0600);
+        fd = ::open(name.constData(), flags, 0600);
     if (fd < 0)
         return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
