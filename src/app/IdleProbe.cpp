@@ -1,5 +1,7 @@
 #include "app/IdleProbe.h"
 
+#include "platform/FileName.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,7 +11,9 @@
 
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace tavrolin {
 namespace {
@@ -65,11 +69,13 @@ private:
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-        QFile report(m_reportPath);
-        if (report.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            report.write("idle_ns " + QByteArray::number(ns) + "\nmaxrss_kb "
-                + QByteArray::number(peakResidentKiB()) + '\n');
-            report.close();
+        const int fd = ::open(fileNameToBytes(m_reportPath).constData(),
+            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            const QByteArray report = "idle_ns " + QByteArray::number(ns) + "\nmaxrss_kb "
+                + QByteArray::number(peakResidentKiB()) + '\n';
+            [[maybe_unused]] const ssize_t written = ::write(fd, report.constData(), report.size());
+            ::close(fd);
         }
         QCoreApplication::exit(0);
     }
@@ -84,7 +90,7 @@ private:
 
 void armIdleProbe(QWidget *window)
 {
-    const QString path = qEnvironmentVariable("TAVROLIN_BENCH_REPORT");
+    const QString path = fileNameFromEnvironment("TAVROLIN_BENCH_REPORT");
     if (path.isEmpty() || !window)
         return;
     new IdleProbe(window, path);

@@ -151,7 +151,7 @@ std::optional<QString> Document::runDialog(bool save)
 QString Document::captionFor(
     const QString &applicationTitle, bool editMode, const QString &fileName)
 {
-    const QString shortName = fileName.mid(fileName.lastIndexOf(u'/') + 1);
+    const QString shortName = fileNameForDisplay(fileName.mid(fileName.lastIndexOf(u'/') + 1));
     return applicationTitle + QStringLiteral(" - ")
         + (editMode ? QStringLiteral("Editing ") : QString()) + shortName;
 }
@@ -201,7 +201,7 @@ bool Document::save(bool askBeforeOverwrite)
     if (const std::optional<UntrustedLink> link = linkNotToFollow(m_currentFileName))
         throw EFCreateError::linkNotFollowed(link->path, link->target);
     if (askBeforeOverwrite && fileChangedOnDisk()
-        && !ask(QStringLiteral("The file ") + m_currentFileName
+        && !ask(QStringLiteral("The file ") + fileNameForDisplay(m_currentFileName)
             + QStringLiteral(" was changed by another program. Overwrite it?")))
         return false;
     m_items.SaveToFile(m_currentFileName);
@@ -220,7 +220,7 @@ bool Document::QuerySave()
 {
     if (!m_modified)
         return true;
-    if (!ask(QStringLiteral("Save ") + m_currentFileName + u'?'))
+    if (!ask(QStringLiteral("Save ") + fileNameForDisplay(m_currentFileName) + u'?'))
         return true;
     return SaveDocument();
 }

@@ -1,5 +1,7 @@
 #include "platform/Errors.h"
 
+#include "platform/FileName.h"
+
 namespace tavrolin {
 
 EError::EError(QString message)
@@ -9,7 +11,7 @@ EError::EError(QString message)
 
 EFCreateError EFCreateError::forPath(const QString &path)
 {
-    return EFCreateError(QStringLiteral("Cannot create file %1").arg(path));
+    return EFCreateError(QStringLiteral("Cannot create file %1").arg(fileNameForDisplay(path)));
 }
 
 EFCreateError EFCreateError::linkNotFollowed(const QString &path, const QString &target)
@@ -22,7 +24,7 @@ EFCreateError EFCreateError::linkNotFollowed(const QString &path, const QString 
 
 EFOpenError EFOpenError::forPath(const QString &path)
 {
-    return EFOpenError(QStringLiteral("Cannot open file %1").arg(path));
+    return EFOpenError(QStringLiteral("Cannot open file %1").arg(fileNameForDisplay(path)));
 }
 
 EWriteError EWriteError::standard()

@@ -1,11 +1,27 @@
 #include "platform/FileName.h"
 
+#include <QDir>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrolin {
 namespace {
 
 constexpr char16_t escapeBase = 0xDC00;
+
+// Whether the character at `i` is the escape of one byte, not the second
+// half of a real character.
+bool isEscapeAt(const QString &name, qsizetype i)
+{
+    const char16_t c = name.at(i).unicode();
+    return c >= escapeBase + 0x80 && c <= escapeBase + 0xFF
+        && !(i > 0 && name.at(i - 1).isHighSurrogate());
+}
 
 // The length of the valid UTF-8 sequence at `p` (at most `left` bytes), or
 // 0 when the bytes there are not one.
@@ -75,18 +91,146 @@ QByteArray fileNameToBytes(const QString &name)
     bytes.reserve(name.size());
     qsizetype runStart = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name.at(i).unicode();
-        if (c < escapeBase + 0x80 || c > escapeBase + 0xFF)
-            continue;
         // A low surrogate right after a high one is half of a real character.
-        if (i > 0 && name.at(i - 1).isHighSurrogate())
+        if (!isEscapeAt(name, i))
             continue;
         bytes += QStringView(name).mid(runStart, i - runStart).toUtf8();
-        bytes += char(c - escapeBase);
+        bytes += char(name.at(i).unicode() - escapeBase);
         runStart = i + 1;
     }
     bytes += QStringView(name).mid(runStart).toUtf8();
     return bytes;
+}
+
+QString fileNameForDisplay(const QString &name)
+{
+    QString shown = name;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (isEscapeAt(name, i))
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+QString fileNameFromEnvironment(const char *variable)
+{
+    return fileNameFromBytes(qgetenv(variable));
+}
+
+QString programFilePath()
+{
+    QByteArray buffer(PATH_MAX, Qt::Uninitialized);
+    const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), size_t(buffer.size()));
+    if (n <= 0 || n >= buffer.size())
+        return {};
+    buffer.truncate(n);
+    return fileNameFromBytes(buffer);
+}
+
+QString cleanFileName(const QString &name)
+{
+    // Text only: the escapes of non-UTF-8 bytes pass through unchanged.
+    return QDir::cleanPath(name);
+}
+
+QString absoluteFileName(const QString &name)
+{
+    if (name.startsWith(u'/'))
+        return cleanFileName(name);
+    QByteArray here(PATH_MAX, Qt::Uninitialized);
+    if (!::getcwd(here.data(), size_t(here.size())))
+        return cleanFileName(name);
+    here.truncate(qsizetype(qstrlen(here.constData())));
+    return cleanFileName(fileNameFromBytes(here) + u'/' + name);
+}
+
+QString folderOfFileName(const QString &name)
+{
+    const qsizetype slash = name.lastIndexOf(u'/');
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return name.left(slash);
+}
+
+bool isFolder(const QString &name)
+{
+    const QByteArray bytes = fileNameToBytes(name);
+    struct stat st
+    {
+    };
+    return !bytes.isEmpty() && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool makeFolders(const QString &name)
+{
+    const QByteArray bytes = fileNameToBytes(cleanFileName(name));
+    if (bytes.isEmpty())
+        return false;
+    // From the top down: each missing folder is made with the usual mode.
+    for (qsizetype slash = bytes.indexOf('/', 1);; slash = bytes.indexOf('/', slash + 1)) {
+        const QByteArray part = slash < 0 ? bytes : bytes.left(slash);
+        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+            return false;
+        if (slash < 0)
+            break;
+    }
+    return isFolder(name);
+}
+
+QString canonicalFileName(const QString &name)
+{
+    const QByteArray bytes = fileNameToBytes(name);
+    if (bytes.isEmpty())
+        return {};
+    char *resolved = ::realpath(bytes.constData(), nullptr);
+    if (!resolved)
+        return {};
+    const QString canonical = fileNameFromBytes(QByteArray(resolved));
+    ::free(resolved);
+    return canonical;
+}
+
+std::optional<QByteArray> readSmallFile(const QString &name, qint64 maxSize, bool followLinks)
+{
+    const QByteArray bytes = fileNameToBytes(name);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const int fd = ::open(
+        bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> contents;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize) {
+        QByteArray buffer;
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || buffer.size() + n > maxSize)
+                break;
+            if (n == 0) {
+                contents = std::move(buffer);
+                break;
+            }
+            buffer.append(chunk, n);
+        }
+    }
+    ::close(fd);
+    return contents;
+}
+
+QUrl fileUrl(const QString &name)
+{
+    // The bytes themselves, percent-encoded: what QUrl::fromLocalFile would
+    // do with the UTF-8 of the text, had every byte been UTF-8.
+    return QUrl::fromEncoded("file://"
+        + fileNameToBytes(name).toPercentEncoding(QByteArrayLiteral("/!$&'()*+,;=:@-._~")));
 }
 
 bool isExistingNonFolder(const QString &name)

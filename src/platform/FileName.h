@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
+
+#include <optional>
 
 namespace tavrolin {
 
@@ -14,7 +17,51 @@ namespace tavrolin {
 QString fileNameFromBytes(const QByteArray &bytes);
 QByteArray fileNameToBytes(const QString &name);
 
+// This is the one place where a file name turns into bytes or back. Qt's
+// own file classes (QFile, QFileInfo, QDir, QSaveFile, QFileSystemWatcher,
+// QProcess) go through QFile::encodeName, which turns every byte that is not
+// UTF-8 into '?': a name the user gave must not pass through them. The
+// helpers below do with the name's own bytes what the program needs of
+// those classes. tests/style/path_conversions.sh keeps it so.
+
+// A name as the user sees it: each byte that is not UTF-8 shows as U+FFFD,
+// as file managers show it. For titles and messages only, never for a
+// system call: it does not lead back to the file.
+QString fileNameForDisplay(const QString &name);
+
+// The value of an environment variable that holds a path (HOME, the XDG
+// folders), byte for byte; empty when unset.
+QString fileNameFromEnvironment(const char *variable);
+
+// The running program file, as the system names it (/proc/self/exe).
+QString programFilePath();
+
+// `name` made absolute against the current folder, with "." and ".."
+// resolved in the text (links are not followed), as QDir::cleanPath does.
+QString absoluteFileName(const QString &name);
+// `name` with doubled and trailing slashes, "." and ".." taken out of the text.
+QString cleanFileName(const QString &name);
+// The folder part of a path: "/a/b" gives "/a", "/b" gives "/", "b" gives ".".
+QString folderOfFileName(const QString &name);
+
 // Whether `name` is there and is not a folder (links followed).
 bool isExistingNonFolder(const QString &name);
+// Whether `name` is a folder (links followed).
+bool isFolder(const QString &name);
+// Makes the folder `name` and any missing folder above it. True when it is
+// a folder afterwards (links followed).
+bool makeFolders(const QString &name);
+// The path with every link and "." or ".." resolved; empty when it does not
+// lead to anything.
+QString canonicalFileName(const QString &name);
+
+// The whole of a regular file of at most `maxSize` bytes; nothing when it
+// is missing, is no regular file (a FIFO, a device, a folder), is larger,
+// or cannot be read. A symbolic link is followed only when `followLinks`.
+std::optional<QByteArray> readSmallFile(
+    const QString &name, qint64 maxSize, bool followLinks = true);
+
+// A file: URL that names exactly the file `name`.
+QUrl fileUrl(const QString &name);
 
 } // namespace tavrolin

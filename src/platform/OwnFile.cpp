@@ -3,7 +3,6 @@
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 
-#include <QDir>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -116,7 +115,7 @@ QString writeNewFile(
 
 bool makeOwnFolder(const QString &path)
 {
-    const QByteArray bytes = fileNameToBytes(QDir::cleanPath(path));
+    const QByteArray bytes = fileNameToBytes(cleanFileName(path));
     for (qsizetype slash = bytes.indexOf('/', 1); slash > 0; slash = bytes.indexOf('/', slash + 1))
         ::mkdir(bytes.left(slash).constData(), 0700);
     ::mkdir(bytes.constData(), 0700);

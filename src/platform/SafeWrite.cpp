@@ -4,8 +4,6 @@
 #include "platform/FileName.h"
 
 #include <QByteArrayList>
-#include <QDir>
-#include <QFile>
 
 #include <cerrno>
 #include <climits>
@@ -312,8 +310,12 @@ bool takeOverAttributes(int fd, const QByteArray &existingPath, const struct sta
 void createTemporaryElsewhere(TempFile &temp, const QByteArray &fileName)
 {
     const QByteArray prefix = "tavrolin-save-" + fileName.left(100) + '-';
+    // The folders' names straight from the environment, bytes as they are.
+    QByteArray tmp = qgetenv("TMPDIR");
+    if (!tmp.startsWith('/'))
+        tmp = QByteArrayLiteral("/tmp");
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    for (const QByteArray &folder : {QFile::encodeName(QDir::tempPath()), runtime}) {
+    for (const QByteArray &folder : {tmp, runtime}) {
         if (folder.startsWith('/') && temp.create(folder, prefix))
             return;
     }

@@ -1,22 +1,23 @@
 #include "settings/DesktopRegistration.h"
 
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 #include "settings/XdgPaths.h"
 
 #include "Resources.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace tavrolin {
 namespace {
@@ -27,13 +28,12 @@ const QString &newMenuEntryFileName()
     return name;
 }
 
+// Whether the file of ours at `path` holds `bytes`. A link there is never
+// ours, whatever it leads to: it is replaced.
 bool hasContents(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    const QFileInfo info(file);
-    if (!info.isFile() || info.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
-        return false;
-    return file.readAll() == bytes;
+    const std::optional<QByteArray> contents = readSmallFile(path, bytes.size(), false);
+    return contents && *contents == bytes;
 }
 
 // The desktop did not take a registration file: what the user sees.
@@ -45,28 +45,67 @@ ERegistryException registrationRefused(const QString &path)
             .arg(path));
 }
 
+// A folder that is not the user's own, where a tool would write.
+ERegistryException folderRefused(const QString &folder)
+{
+    return ERegistryException(
+        QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 is a link or a "
+                       "folder of another user, and is left as it is. Lists still open and save "
+                       "as usual")
+            .arg(fileNameForDisplay(folder)));
+}
+
+// Whether `folder` is really a folder of the user's own: not a link to
+// somewhere else, not another user's.
+bool isOwnFolder(const QString &folder)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(fileNameToBytes(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid();
+}
+
 // Writes one registration file unless it already holds `bytes`. Returns
-// whether it wrote. A folder that cannot be made skips the file.
+// whether it wrote. A folder that cannot be made skips the file. The file
+// is the program's own: a link in its place is replaced, never written
+// through.
 bool updateFile(const QString &folder, const QString &name, const QByteArray &bytes)
 {
-    if (!QDir().mkpath(folder))
+    if (!makeFolders(folder))
         return false;
     const QString path = folder + u'/' + name;
     if (hasContents(path, bytes))
         return false;
     try {
-        safeWriteFile(path, bytes);
+        safeWriteFile(path, bytes, LinkHandling::ReplaceLink);
     } catch (const EError &) {
-        throw registrationRefused(path);
+        throw registrationRefused(fileNameForDisplay(path));
     }
     return true;
 }
 
-void runTool(const QString &tool, const QString &folder)
+// Starts a desktop cache tool on `folder`, when it is installed, and does
+// not wait for it. The folder goes to the tool byte for byte.
+void runTool(const char *tool, const QString &folder)
 {
-    const QString program = QStandardPaths::findExecutable(tool);
-    if (!program.isEmpty())
-        QProcess::startDetached(program, {folder});
+    QByteArray argument = fileNameToBytes(folder);
+    char *argv[] = {const_cast<char *>(tool), argument.data(), nullptr};
+    // A session of its own, as a detached process: a hang-up or Ctrl+C that
+    // ends the program leaves the tool to finish.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = 0;
+    const int failed = ::posix_spawnp(&pid, tool, nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return; // not installed
+    // Someone has to collect the tool's exit status.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    }).detach();
 }
 
 QByteArray iconContents()
@@ -152,20 +191,17 @@ QByteArray desktopEntryContents(const QString &programPath)
 namespace {
 
 // Whether a desktop entry can name the program file at `path`. A path that
-// is not valid UTF-8 cannot be written in one: Qt gives such a path as the
-// empty text (or with replacement characters), and an entry written from
-// it would run nothing. Nor can a control character the entry has no
-// escape for.
+// is not valid UTF-8 cannot be written in one (the entry is UTF-8 text),
+// nor can a control character the entry has no escape for.
 bool entryCanName(const QString &path)
 {
     if (path.isEmpty() || !path.startsWith(u'/'))
         return false;
     for (const QChar c : path) {
-        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r') || c.unicode() == 0x7f
-            || c == QChar::ReplacementCharacter)
+        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r') || c.unicode() == 0x7f)
             return false;
     }
-    return true;
+    return fileNameForDisplay(path) == path;
 }
 
 } // namespace
@@ -174,14 +210,30 @@ void RegisterFileType()
 {
     const QString data = xdg::dataHome();
     const QString mimeFolder = data + QStringLiteral("/mime");
+    const QString packagesFolder = mimeFolder + QStringLiteral("/packages");
     const QString appsFolder = data + QStringLiteral("/applications");
-    const QString program = QCoreApplication::applicationFilePath();
+    const QString program = programFilePath();
     const bool programNamed = entryCanName(program);
+    // update-mime-database writes a whole database into the MIME folder:
+    // only into a real folder of the user's, never through a link into
+    // another (the documents, say), nor into another user's folder. Nothing
+    // is made inside such a folder either.
+    QString refusedFolder;
+    bool mimeFolderOwn = false;
+    if (makeFolders(mimeFolder)) {
+        if (!isOwnFolder(mimeFolder))
+            refusedFolder = mimeFolder;
+        else if (makeFolders(packagesFolder) && !isOwnFolder(packagesFolder))
+            refusedFolder = packagesFolder;
+        else
+            mimeFolderOwn = true;
+    }
     bool mimeChanged = false;
     bool appsChanged = false;
     try {
-        mimeChanged = updateFile(mimeFolder + QStringLiteral("/packages"),
-            QStringLiteral("tavrolin.xml"), mimePackageContents());
+        if (mimeFolderOwn)
+            mimeChanged
+                = updateFile(packagesFolder, QStringLiteral("tavrolin.xml"), mimePackageContents());
         if (programNamed)
             appsChanged = updateFile(
                 appsFolder, QStringLiteral("tavrolin.desktop"), desktopEntryContents(program));
@@ -191,15 +243,17 @@ void RegisterFileType()
                 QStringLiteral("tavrolin.png"), icon);
     } catch (...) {
         if (mimeChanged)
-            runTool(QStringLiteral("update-mime-database"), mimeFolder);
+            runTool("update-mime-database", mimeFolder);
         if (appsChanged)
-            runTool(QStringLiteral("update-desktop-database"), appsFolder);
+            runTool("update-desktop-database", appsFolder);
         throw;
     }
     if (mimeChanged)
-        runTool(QStringLiteral("update-mime-database"), mimeFolder);
+        runTool("update-mime-database", mimeFolder);
     if (appsChanged)
-        runTool(QStringLiteral("update-desktop-database"), appsFolder);
+        runTool("update-desktop-database", appsFolder);
+    if (!refusedFolder.isEmpty())
+        throw folderRefused(refusedFolder);
     if (!programNamed)
         throw ERegistryException(
             QStringLiteral("Tavrolin cannot be registered to open .tvl files: the name of the "
@@ -223,15 +277,15 @@ bool HasNewMenuEntry()
     struct stat st
     {
     };
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return ::lstat(fileNameToBytes(path).constData(), &st) == 0;
 }
 
 void SetNewMenuEntry(bool include)
 {
     const QString path = newMenuEntryPath();
-    if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
+    if (path.isEmpty() || !makeFolders(folderOfFileName(path)))
         return;
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameToBytes(path);
     struct stat st = {};
     if (include) {
         // The template is made only where nothing stands. Whatever is there

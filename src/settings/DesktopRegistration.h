@@ -12,9 +12,15 @@ namespace tavrolin {
 //   icons/hicolor/32x32/apps/tavrolin.png  the program icon
 // Each file is written only when its contents differ, and the desktop
 // caches are refreshed (update-mime-database, update-desktop-database, when
-// installed) only when something was written. A folder that cannot be
+// installed) only when something was written. The three files are the
+// program's own: a symbolic link in the place of one is replaced by the
+// file, and what it led to is left untouched. A folder that cannot be
 // created is skipped; a file that cannot be written raises
-// ERegistryException "Failed to set data for ''" and ends the registration.
+// ERegistryException (a message to show the user) and ends the
+// registration. The MIME package and its database are written only into a
+// real folder of the user's own: when $XDG_DATA_HOME/mime (or its packages
+// folder) is a link or another user's, nothing is written in it, the rest
+// is registered, then ERegistryException says why.
 // A program file whose path a desktop entry cannot name (a folder name that
 // is not valid UTF-8) gets no desktop entry: the rest is registered, then
 // ERegistryException says why, in a message to show the user.

@@ -8,7 +8,8 @@ namespace tavrolin {
 
 // An exclusive advisory lock (flock) on a lock file that stays beside the
 // file it guards. The kernel drops the lock when its holder exits or dies,
-// so a lock left by a killed process is free at once.
+// so a lock left by a killed process is free at once. A symbolic link at
+// the lock file's name is replaced by the lock file, never followed.
 class FileLock
 {
 public:

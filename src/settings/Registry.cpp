@@ -1,15 +1,12 @@
 #include "settings/Registry.h"
 
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 #include "settings/FileLock.h"
 #include "settings/RegFile.h"
 #include "settings/SettingsResources.h"
 #include "settings/XdgPaths.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,7 +23,7 @@ enum class ReadResult { Ok, Missing, Unusable, TooLarge };
 ReadResult readRegularFile(const QString &path, QByteArray &out)
 {
     out.clear();
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = fileNameToBytes(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
@@ -98,7 +95,7 @@ std::optional<RegKeyData> parseKeyFile(const QByteArray &bytes, const QByteArray
 // made.
 bool keepAside(const QString &file)
 {
-    const int from = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int from = ::open(fileNameToBytes(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (from < 0)
         return false;
     struct stat st = {};
@@ -107,7 +104,7 @@ bool keepAside(const QString &file)
         for (int n = 0; n < 1000; ++n) {
             const QString aside
                 = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
-            const QByteArray to = QFile::encodeName(aside);
+            const QByteArray to = fileNameToBytes(aside);
             const int fd = ::open(
                 to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0 && errno == EEXIST)
@@ -125,9 +122,17 @@ bool keepAside(const QString &file)
     return kept;
 }
 
+// Names and strings of the store are 8-bit text, kept byte for byte: a
+// string carries its bytes the way a file name does, so that a path value
+// (LastFile, InitialDir) that is not UTF-8 comes back as the same file.
 QByteArray fromText(const QString &text)
 {
-    return text.toUtf8();
+    return fileNameToBytes(text);
+}
+
+QString toText(const QByteArray &bytes)
+{
+    return fileNameFromBytes(bytes);
 }
 
 } // namespace
@@ -160,8 +165,8 @@ bool Registry::OpenKey(const QString &path, bool canCreate)
         return false;
     const QByteArray keyName = fromText(res::currentUserRootName() + u'\\' + path);
 
-    const QString folder = QFileInfo(file).absolutePath();
-    if (!QFileInfo(folder).isDir() && (!canCreate || !QDir().mkpath(folder)))
+    const QString folder = folderOfFileName(file);
+    if (!isFolder(folder) && (!canCreate || !makeFolders(folder)))
         return false;
 
     QByteArray bytes;
@@ -306,7 +311,7 @@ QString Registry::ReadString(const QString &name) const
     if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
         throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
     const qsizetype end = value->data.indexOf('\0');
-    return QString::fromUtf8(end < 0 ? value->data : value->data.left(end));
+    return toText(end < 0 ? value->data : value->data.left(end));
 }
 
 void Registry::write(RegValue value)

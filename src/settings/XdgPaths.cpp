@@ -1,18 +1,23 @@
 #include "settings/XdgPaths.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/FileName.h"
 
 namespace tavrolin::xdg {
 namespace {
 
+// $HOME as the system gives it; "/" without one.
+QString homeFolder()
+{
+    const QString home = fileNameFromEnvironment("HOME");
+    return home.isEmpty() ? QStringLiteral("/") : cleanFileName(home);
+}
+
 QString baseDir(const char *variable, const QString &fallback)
 {
-    const QString value = qEnvironmentVariable(variable);
-    if (!value.isEmpty() && QDir::isAbsolutePath(value))
-        return QDir::cleanPath(value);
-    return QDir::cleanPath(QDir::homePath() + u'/' + fallback);
+    const QString value = fileNameFromEnvironment(variable);
+    if (value.startsWith(u'/'))
+        return cleanFileName(value);
+    return cleanFileName(homeFolder() + u'/' + fallback);
 }
 
 // The value of a user-dirs.dirs line: "$HOME/Templates" or "/abs/path",
@@ -25,7 +30,7 @@ QString userDirValue(QByteArrayView raw)
     raw = raw.sliced(1, raw.size() - 2);
     QByteArray path;
     if (raw.startsWith("$HOME")) {
-        path = QFile::encodeName(QDir::homePath());
+        path = fileNameToBytes(homeFolder());
         raw = raw.sliced(5);
     }
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -33,7 +38,7 @@ QString userDirValue(QByteArrayView raw)
             ++i;
         path.append(raw[i]);
     }
-    return QFile::decodeName(path);
+    return fileNameFromBytes(path);
 }
 
 } // namespace
@@ -51,12 +56,10 @@ QString dataHome()
 QString templatesDir()
 {
     bool configured = qEnvironmentVariableIsSet("XDG_TEMPLATES_DIR");
-    QString dir = qEnvironmentVariable("XDG_TEMPLATES_DIR");
-    QFile file(configHome() + QStringLiteral("/user-dirs.dirs"));
-    const QFileInfo info(file);
-    if (info.isFile() && info.size() < 1024 * 1024 && file.open(QIODevice::ReadOnly)) {
-        const QByteArray contents = file.readAll();
-        for (const QByteArray &rawLine : contents.split('\n')) {
+    QString dir = fileNameFromEnvironment("XDG_TEMPLATES_DIR");
+    if (const std::optional<QByteArray> contents
+        = readSmallFile(configHome() + QStringLiteral("/user-dirs.dirs"), 1024 * 1024 - 1)) {
+        for (const QByteArray &rawLine : contents->split('\n')) {
             const QByteArray line = rawLine.trimmed();
             if (line.startsWith("XDG_TEMPLATES_DIR=")) {
                 configured = true;
@@ -64,20 +67,20 @@ QString templatesDir()
             }
         }
     }
+    const QString home = homeFolder();
     if (!configured) {
         // Nothing set: the XDG default, when the user has that folder.
-        const QString fallback = QDir::cleanPath(QDir::homePath() + QStringLiteral("/Templates"));
-        if (QFileInfo(fallback).isDir())
+        const QString fallback = cleanFileName(home + QStringLiteral("/Templates"));
+        if (isFolder(fallback))
             dir = fallback;
     }
-    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+    if (!dir.startsWith(u'/'))
         return {};
-    dir = QDir::cleanPath(dir);
-    const QString home = QDir::cleanPath(QDir::homePath());
+    dir = cleanFileName(dir);
     if (dir == home)
         return {};
-    const QString canonical = QFileInfo(dir).canonicalFilePath();
-    if (!canonical.isEmpty() && canonical == QFileInfo(home).canonicalFilePath())
+    const QString canonical = canonicalFileName(dir);
+    if (!canonical.isEmpty() && canonical == canonicalFileName(home))
         return {};
     return dir;
 }

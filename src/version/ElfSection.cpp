@@ -1,7 +1,12 @@
 #include "version/ElfSection.h"
 
+#include "platform/FileName.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrolin {
 namespace {
@@ -105,12 +110,18 @@ std::optional<QByteArray> readElfSection(
     const QString &path, const QByteArray &name, qint64 maxSize)
 {
     // Only regular files: opening a FIFO would block, a device never ends.
-    const QFileInfo fileInfo(path);
-    if (!fileInfo.isFile())
+    const int fd = ::open(fileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    struct stat st
+    {
+    };
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return std::nullopt;
+    }
 
     ElfFile elf(file);
     if (!elf.readHeader())

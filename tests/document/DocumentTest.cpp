@@ -1,16 +1,22 @@
 #include "document/Document.h"
 #include "document/ItemText.h"
 #include "platform/Errors.h"
+#include "platform/FileName.h"
 
 #include "FakeDocumentView.h"
 #include "FileBytes.h"
 #include "ItemListContents.h"
+#include "RemoveTree.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -22,30 +28,56 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-// What another program does to the document's file.
+// A file's bytes, the file named byte for byte: the name need not be UTF-8.
+QByteArray readNamed(const QString &path)
+{
+    QFile f;
+    const int fd = ::open(fileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return QByteArrayLiteral("<unreadable>");
+    }
+    return f.readAll();
+}
+
+bool writeNamed(const QString &path, const QByteArray &bytes)
+{
+    QFile f;
+    const int fd
+        = ::open(fileNameToBytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    return f.write(bytes) == bytes.size() && f.flush();
+}
+
+// What another program does to the document's file (named byte for byte:
+// the name need not be UTF-8).
 void changeOnDisk(const QString &file, const QString &how, const QByteArray &bytes)
 {
+    const QByteArray name = fileNameToBytes(file);
     if (how == u"replace") {
         // A safe save: a new file renamed over the old one.
         const QString other = file + s(".new");
-        QVERIFY(writeBytes(other, bytes));
-        QCOMPARE(
-            std::rename(QFile::encodeName(other).constData(), QFile::encodeName(file).constData()),
-            0);
+        QVERIFY(writeNamed(other, bytes));
+        QCOMPARE(std::rename(fileNameToBytes(other).constData(), name.constData()), 0);
     } else if (how == u"inPlace") {
         // The same file rewritten. Past the file system's timestamp tick,
         // so that a rewrite of the same size shows in the time.
         QTest::qSleep(30);
-        QVERIFY(writeBytes(file, bytes));
+        QVERIFY(writeNamed(file, bytes));
     } else if (how == u"truncate") {
         QTest::qSleep(30);
-        QVERIFY(QFile::resize(file, 0));
+        QCOMPARE(::truncate(name.constData(), 0), 0);
     } else if (how == u"chmod") {
         // The file's status only, not its contents.
         QTest::qSleep(30);
-        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QCOMPARE(::chmod(name.constData(), 0600), 0);
     } else if (how == u"delete") {
-        QVERIFY(QFile::remove(file));
+        QCOMPARE(::unlink(name.constData()), 0);
     } else {
         QVERIFY(how == u"none");
     }
@@ -66,7 +98,7 @@ class DocumentTest : public QObject
     // A document as after start-up with the given file opened.
     void openFile(const QString &file, const QByteArray &bytes)
     {
-        QVERIFY(writeBytes(file, bytes));
+        QVERIFY(writeNamed(file, bytes));
         m_doc->New1Click();
         m_doc->setCurrentFileName(file);
         m_doc->OpenDocument();
@@ -106,6 +138,7 @@ private slots:
     {
         m_doc.reset();
         m_view.reset();
+        removeTree(QFile::encodeName(m_dir->path()));
         m_dir.reset();
     }
 
@@ -123,6 +156,13 @@ private slots:
         QTest::addRow("backslash is no separator")
             << false << s("/x/C:\\a\\b.tvl") << s("Tavrolin - C:\\a\\b.tvl");
         QTest::addRow("empty name") << false << QString() << s("Tavrolin - ");
+        // A byte that is not UTF-8 shows as U+FFFD, as file managers show it.
+        QTest::addRow("name not UTF-8")
+            << false << fileNameFromBytes("/tmp/d\xe9j\xe0/liste-\xe9.tvl")
+            << s("Tavrolin - liste-\xef\xbf\xbd.tvl");
+        QTest::addRow("UTF-8 and a stray byte")
+            << true << fileNameFromBytes("/tmp/caf\xc3\xa9\xff.tvl")
+            << s("Tavrolin - Editing caf\xc3\xa9\xef\xbf\xbd.tvl");
     }
 
     void caption()
@@ -649,16 +689,26 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QByteArray>("onDisk");
+        QTest::addColumn<QByteArray>("name");
 
         const QByteArray ours("A\r\nB\r\n");
-        QTest::addRow("replaced, No") << s("replace") << false << true << QByteArray("other\r\n");
-        QTest::addRow("replaced, Yes") << s("replace") << true << true << ours;
+        const QByteArray plain("list.tvl");
+        // The name as another system wrote it: a Latin-1 byte, not UTF-8.
+        const QByteArray latin1("liste-\xe9.tvl");
+        QTest::addRow("replaced, No")
+            << s("replace") << false << true << QByteArray("other\r\n") << plain;
+        QTest::addRow("replaced, Yes") << s("replace") << true << true << ours << plain;
         QTest::addRow("rewritten in place, same size, No")
-            << s("inPlace") << false << true << QByteArray("Z\r\n");
-        QTest::addRow("truncated, No") << s("truncate") << false << true << QByteArray();
-        QTest::addRow("deleted: written again") << s("delete") << false << false << ours;
-        QTest::addRow("unchanged") << s("none") << false << false << ours;
-        QTest::addRow("permissions changed") << s("chmod") << false << false << ours;
+            << s("inPlace") << false << true << QByteArray("Z\r\n") << plain;
+        QTest::addRow("truncated, No") << s("truncate") << false << true << QByteArray() << plain;
+        QTest::addRow("deleted: written again") << s("delete") << false << false << ours << plain;
+        QTest::addRow("unchanged") << s("none") << false << false << ours << plain;
+        QTest::addRow("permissions changed") << s("chmod") << false << false << ours << plain;
+        QTest::addRow("name not UTF-8, replaced, No")
+            << s("replace") << false << true << QByteArray("other\r\n") << latin1;
+        QTest::addRow("name not UTF-8, rewritten in place, No")
+            << s("inPlace") << false << true << QByteArray("Z\r\n") << latin1;
+        QTest::addRow("name not UTF-8, unchanged") << s("none") << false << false << ours << latin1;
     }
 
     void save_fileChangedOnDisk_asksBeforeOverwriting()
@@ -667,7 +717,8 @@ private slots:
         QFETCH(bool, answer);
         QFETCH(bool, asked);
         QFETCH(QByteArray, onDisk);
-        const QString file = path(s("list.tvl"));
+        QFETCH(QByteArray, name);
+        const QString file = fileNameFromBytes(fileNameToBytes(m_dir->path()) + '/' + name);
         openFile(file, "A\r\n");
         m_doc->InsertDroppedText(-1, "B");
         changeOnDisk(
@@ -675,12 +726,12 @@ private slots:
         m_view->answers = {answer};
 
         const bool written = m_doc->SaveDocument();
-        const QString question = s("ask The file ") + file
+        const QString question = s("ask The file ") + fileNameForDisplay(file)
             + s(" was changed by another program. Overwrite it? | Warning");
         QCOMPARE(m_view->calls, asked ? QStringList{question} : QStringList{});
         QCOMPARE(written, !asked || answer);
         QCOMPARE(m_doc->Modified(), !written);
-        QCOMPARE(readBytes(file), onDisk);
+        QCOMPARE(readNamed(file), onDisk);
         if (written) {
             // What was just written is the known version now.
             m_view->calls.clear();

@@ -1,6 +1,7 @@
 #include "settings/DesktopRegistration.h"
 #include "platform/Errors.h"
 
+#include "RemoveTree.h"
 #include "Resources.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,12 @@ private slots:
     void execValue_awkwardProgramPath_startsThatProgram();
 
     void register_programPathNotUtf8_noEntryAndAPlainError();
+    void register_dataHomeNotUtf8_filesAndToolsGetItsBytes();
+
+    void register_linkAtOwnFile_isReplacedNotFollowed_data();
+    void register_linkAtOwnFile_isReplacedNotFollowed();
+    void register_mimeFolderIsALink_leftAloneAndRefused_data();
+    void register_mimeFolderIsALink_leftAloneAndRefused();
 
     void newMenuEntry_withoutTemplatesFolder_isAbsent_data();
     void newMenuEntry_withoutTemplatesFolder_isAbsent();
@@ -52,6 +59,7 @@ private:
     }
     void writeUserDirs(const QByteArray &line);
     void validateEntry(const QString &file);
+    QString installToolStubs();
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_home;
@@ -146,6 +154,7 @@ void DesktopRegistrationTest::init()
 void DesktopRegistrationTest::cleanup()
 {
     qputenv("PATH", m_path);
+    test::removeTree(QFile::encodeName(m_dir->path()));
     m_dir.reset();
 }
 
@@ -355,6 +364,171 @@ void DesktopRegistrationTest::register_programPathNotUtf8_noEntryAndAPlainError(
     QVERIFY(!QFile::exists(data(QStringLiteral("applications/tavrolin.desktop"))));
     QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
     QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
+}
+
+// Stand-ins for the desktop cache tools, first on PATH: each call adds
+// "<tool> <folder>" to the file returned.
+QString DesktopRegistrationTest::installToolStubs()
+{
+    const QString bin = m_dir->path() + QStringLiteral("/bin");
+    const QString log = m_dir->path() + QStringLiteral("/tools.log");
+    for (const char *tool : {"update-mime-database", "update-desktop-database"}) {
+        const QString path = bin + u'/' + QLatin1StringView(tool);
+        writeFile(path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    qputenv("PATH", QFile::encodeName(bin));
+    return log;
+}
+
+static QByteArray waitForToolCalls(const QString &log, int n)
+{
+    QElapsedTimer t;
+    t.start();
+    while (readAll(log).count('\n') < n && t.elapsed() < 10000)
+        QTest::qWait(20);
+    QTest::qWait(300); // room for a stray call to show up
+    return readAll(log);
+}
+
+struct FileState
+{
+    QByteArray bytes;
+    qint64 modifiedNs = -1;
+    friend bool operator==(const FileState &, const FileState &) = default;
+};
+
+// A file as lstat and a read see it; a missing file has no time.
+static FileState stateOf(const QByteArray &path)
+{
+    struct stat st = {};
+    if (::lstat(path.constData(), &st) != 0)
+        return {QByteArrayLiteral("<missing>"), -1};
+    return {readAll(QFile::decodeName(path)),
+        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// A data folder whose name is not UTF-8: the files land under its very
+// bytes, and the cache tools are given those bytes.
+void DesktopRegistrationTest::register_dataHomeNotUtf8_filesAndToolsGetItsBytes()
+{
+    const QString log = installToolStubs();
+    const QByteArray dataHome = QFile::encodeName(m_dir->path()) + "/d\xe9ta";
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    RegisterFileType();
+    for (const char *file : {"/mime/packages/tavrolin.xml", "/applications/tavrolin.desktop",
+             "/icons/hicolor/32x32/apps/tavrolin.png"}) {
+        struct stat st = {};
+        const QByteArray path = dataHome + file;
+        QVERIFY2(::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode), file);
+    }
+    const QByteArray calls = waitForToolCalls(log, 2);
+    QVERIFY2(calls.contains(QByteArray("update-mime-database " + dataHome + "/mime\n")),
+        calls.constData());
+    QVERIFY2(calls.contains(QByteArray("update-desktop-database " + dataHome + "/applications\n")),
+        calls.constData());
+}
+
+// The registration's files are the program's own. A link in the place of
+// one, to a file of the user's or to nowhere, is replaced by the file; what
+// it led to is neither written nor created.
+void DesktopRegistrationTest::register_linkAtOwnFile_isReplacedNotFollowed_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("dangling");
+    QTest::addRow("MIME package, link to a user file")
+        << QStringLiteral("mime/packages/tavrolin.xml") << false;
+    QTest::addRow("desktop entry, link to a user file")
+        << QStringLiteral("applications/tavrolin.desktop") << false;
+    QTest::addRow("icon, link to a user file")
+        << QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png") << false;
+    QTest::addRow("desktop entry, dangling link")
+        << QStringLiteral("applications/tavrolin.desktop") << true;
+    QTest::addRow("MIME package, dangling link")
+        << QStringLiteral("mime/packages/tavrolin.xml") << true;
+}
+
+void DesktopRegistrationTest::register_linkAtOwnFile_isReplacedNotFollowed()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, dangling);
+    const QString target = m_dir->path() + QStringLiteral("/Documents/notes.txt");
+    QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/Documents")));
+    if (!dangling) {
+        writeFile(target, "the user's own notes\n");
+        // An old time, so that any write shows.
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+    }
+    const FileState before = stateOf(QFile::encodeName(target));
+    QVERIFY(QDir().mkpath(QFileInfo(data(file)).absolutePath()));
+    QVERIFY(QFile::link(target, data(file)));
+
+    RegisterFileType();
+
+    QCOMPARE(stateOf(QFile::encodeName(target)), before);
+    struct stat st = {};
+    QCOMPARE(::lstat(QFile::encodeName(data(file)).constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    QByteArray expected = file.endsWith(u".xml")
+        ? mimePackageContents()
+        : desktopEntryContents(QCoreApplication::applicationFilePath());
+    if (file.endsWith(u".png")) {
+        ensureResources();
+        QFile icon(QStringLiteral(":/icons/tavrolin.png"));
+        QVERIFY(icon.open(QIODevice::ReadOnly));
+        expected = icon.readAll();
+    }
+    QCOMPARE(readAll(data(file)), expected);
+}
+
+// update-mime-database writes a whole database (globs, magic, a folder per
+// media type) into the MIME folder. When that folder, or its packages
+// folder, is a link into the user's documents, nothing is written there and
+// no database is made; the registration says why, after doing the rest.
+void DesktopRegistrationTest::register_mimeFolderIsALink_leftAloneAndRefused_data()
+{
+    QTest::addColumn<QString>("linked");
+    QTest::addRow("mime") << QStringLiteral("mime");
+    QTest::addRow("mime/packages") << QStringLiteral("mime/packages");
+}
+
+void DesktopRegistrationTest::register_mimeFolderIsALink_leftAloneAndRefused()
+{
+    QFETCH(QString, linked);
+    const QString log = installToolStubs();
+    const QString documents = m_dir->path() + QStringLiteral("/Documents");
+    writeFile(documents + QStringLiteral("/letter.txt"), "Dear ...\n");
+    const QStringList entriesBefore = QDir(documents).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const FileState letter = stateOf(QFile::encodeName(documents + QStringLiteral("/letter.txt")));
+    QVERIFY(QDir().mkpath(QFileInfo(data(linked)).absolutePath()));
+    QVERIFY(QFile::link(documents, data(linked)));
+
+    try {
+        RegisterFileType();
+        QFAIL("no error raised");
+    } catch (const ERegistryException &e) {
+        QCOMPARE(e.message(),
+            QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 is a link or a "
+                           "folder of another user, and is left as it is. Lists still open and "
+                           "save as usual")
+                .arg(data(linked)));
+    }
+    // The rest is registered.
+    QCOMPARE(readAll(data(QStringLiteral("applications/tavrolin.desktop"))),
+        desktopEntryContents(QCoreApplication::applicationFilePath()));
+    QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
+
+    const QByteArray calls = waitForToolCalls(log, 1);
+    QVERIFY2(!calls.contains("update-mime-database"), calls.constData());
+    QVERIFY2(calls.contains("update-desktop-database"), calls.constData());
+    QCOMPARE(QDir(documents).entryList(
+                 QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        entriesBefore);
+    QCOMPARE(stateOf(QFile::encodeName(documents + QStringLiteral("/letter.txt"))), letter);
+    QVERIFY(QFileInfo(data(linked)).isSymLink());
 }
 
 void DesktopRegistrationTest::validateEntry(const QString &file)

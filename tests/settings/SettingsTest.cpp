@@ -1,7 +1,10 @@
 #include "settings/Settings.h"
 #include "FakeSettingsWindow.h"
+#include "RemoveTree.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
+
+#include "platform/FileName.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -9,6 +12,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavrolin;
 using State = FakeSettingsWindow::State;
@@ -39,6 +46,10 @@ private slots:
     void save_twoProcessesAtOnce_keepBothValues();
     void save_lockHeldElsewhere_waitsBoundedAndWritesNothing();
     void save_lockLeftByKilledProcess_isTakenOver();
+    void pathValues_comeBackByteForByte_data();
+    void pathValues_comeBackByteForByte();
+    void lockFileIsALink_replacedNotFollowed_data();
+    void lockFileIsALink_replacedNotFollowed();
 
 private:
     QString settingsFile() const { return m_config + QStringLiteral("/Morvane/Tavrolin.reg"); }
@@ -84,6 +95,7 @@ void SettingsTest::init()
 void SettingsTest::cleanup()
 {
     qputenv("PATH", m_path);
+    test::removeTree(QFile::encodeName(m_dir->path()));
     m_dir.reset();
 }
 
@@ -590,6 +602,99 @@ void SettingsTest::save_lockLeftByKilledProcess_isTakenOver()
     FakeSettingsWindow w;
     SaveSettings(w);
     QCOMPARE(stored(), golden("first-shutdown.reg"));
+}
+
+// LastFile and the dialogs' folder are paths: their bytes are stored as
+// they are, whatever they are, and the next start gets the same file back.
+// So does a settings folder whose own name is not UTF-8.
+void SettingsTest::pathValues_comeBackByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("lastFile");
+    QTest::addColumn<QByteArray>("folder");
+    QTest::addColumn<bool>("configNotUtf8");
+    QTest::addRow("Latin-1 byte") << QByteArray("/home/u/liste-\xe9.tvl")
+                                  << QByteArray("/home/u/d\xe9j\xe0") << false;
+    QTest::addRow("stray bytes, cut sequence")
+        << QByteArray("/tmp/\xff\xfe/a\xe2\x82.tvl") << QByteArray("/tmp/\xc0\xaf") << false;
+    QTest::addRow("UTF-8") << QByteArray("/home/u/caf\xc3\xa9 \xe2\x82\xac.tvl")
+                           << QByteArray("/home/u/d\xc3\xa9j\xc3\xa0") << false;
+    QTest::addRow("settings folder not UTF-8")
+        << QByteArray("/home/u/liste-\xe9.tvl") << QByteArray("/srv/\xe9") << true;
+}
+
+void SettingsTest::pathValues_comeBackByteForByte()
+{
+    QFETCH(QByteArray, lastFile);
+    QFETCH(QByteArray, folder);
+    QFETCH(bool, configNotUtf8);
+    QByteArray settingsBytes = QFile::encodeName(settingsFile());
+    if (configNotUtf8) {
+        const QByteArray config = QFile::encodeName(m_dir->path()) + "/conf\xe9ig";
+        qputenv("XDG_CONFIG_HOME", config);
+        settingsBytes = config + "/Morvane/Tavrolin.reg";
+    }
+
+    FakeSettingsWindow first;
+    LoadSettings(first);
+    first.setCurrentFileName(fileNameFromBytes(lastFile));
+    first.setSaveDialogInitialDir(fileNameFromBytes(folder));
+    SaveSettings(first);
+
+    QFile f;
+    const int fd = ::open(settingsBytes.constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+    const QByteArray file = f.readAll();
+    QVERIFY2(file.contains(QByteArray("\"LastFile\"=\"" + lastFile + "\"\n")), file.constData());
+    QVERIFY2(file.contains(QByteArray("\"InitialDir\"=\"" + folder + "\"\n")), file.constData());
+
+    FakeSettingsWindow next;
+    LoadSettings(next);
+    QCOMPARE(fileNameToBytes(next.CurrentFileName()), lastFile);
+    QCOMPARE(fileNameToBytes(next.s.openDir), folder);
+    QCOMPARE(fileNameToBytes(next.saveDialogInitialDir()), folder);
+}
+
+// The lock file is the program's own: a link at its name (dangling, or to a
+// file of the user's) is replaced, never followed. Nothing is created or
+// written where it led, and the settings are stored all the same.
+void SettingsTest::lockFileIsALink_replacedNotFollowed_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::addRow("dangling link") << true;
+    QTest::addRow("link to a user file") << false;
+}
+
+void SettingsTest::lockFileIsALink_replacedNotFollowed()
+{
+    QFETCH(bool, dangling);
+    const QByteArray target = QFile::encodeName(m_dir->path()) + "/Documents/notes.txt";
+    QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/Documents")));
+    if (!dangling) {
+        QFile f(QFile::decodeName(target));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("my notes\n") == 9);
+        f.close();
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, target.constData(), times, 0), 0);
+    }
+    const QByteArray lock = QFile::encodeName(settingsFile()) + ".lock";
+    QVERIFY(QDir().mkpath(m_config + QStringLiteral("/Morvane")));
+    QCOMPARE(::symlink(target.constData(), lock.constData()), 0);
+
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    SaveSettings(w);
+
+    QCOMPARE(stored(), golden("first-shutdown.reg"));
+    struct stat st = {};
+    QCOMPARE(::lstat(lock.constData(), &st), 0);
+    QVERIFY(S_ISREG(st.st_mode));
+    if (dangling) {
+        QCOMPARE(::lstat(target.constData(), &st), -1);
+    } else {
+        QCOMPARE(::lstat(target.constData(), &st), 0);
+        QCOMPARE(st.st_mtim.tv_sec, 1000000000);
+        QCOMPARE(readAll(QFile::decodeName(target)), QByteArray("my notes\n"));
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

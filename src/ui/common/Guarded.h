@@ -24,7 +24,7 @@ template <typename Handler> bool guarded(Handler &&handler) noexcept
     } catch (const std::bad_alloc &) {
         showStandardError(QStringLiteral("Out of memory"));
     } catch (const std::exception &error) {
-        showStandardError(QString::fromLocal8Bit(error.what()));
+        showStandardError(QString::fromUtf8(error.what()));
     }
     return false;
 }

@@ -1,6 +1,7 @@
 #include "ui/dialogs/TmvAboutBox.h"
 
 #include "Resources.h"
+#include "platform/FileName.h"
 #include "ui/common/ReadableColor.h"
 #include "ui/dialogs/ModalResult.h"
 #include "version/VersionInfo.h"
@@ -82,7 +83,7 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
     WebLink->installEventFilter(this);
 
     OKButton->setFocus();
-    FormCreate(exeName.isEmpty() ? QCoreApplication::applicationFilePath() : exeName);
+    FormCreate(exeName.isEmpty() ? programFilePath() : exeName);
 }
 
 void TmvAboutBox::FormCreate(const QString &exeName)

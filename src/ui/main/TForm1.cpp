@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -150,7 +149,7 @@ void TForm1::FormCreate(const QStringList &arguments)
     const bool completed = created && guarded([&] {
         if (arguments.size() > 1) {
             // The name keeps the bytes it was given, UTF-8 or not.
-            const QString argument = QFileInfo(arguments.at(1)).absoluteFilePath();
+            const QString argument = absoluteFileName(arguments.at(1));
             if (isExistingNonFolder(argument))
                 m_document.setCurrentFileName(argument);
         }
@@ -287,8 +286,7 @@ void TForm1::MenuClick(QAction *sender)
         ShowOptions(
             m_settings, [this] { openHelpPage(); }, this);
     } else if (sender == m.Contents1) {
-        const QUrl page
-            = QUrl::fromLocalFile(helpPagePathFor(QCoreApplication::applicationFilePath()));
+        const QUrl page = fileUrl(helpPagePathFor(programFilePath()));
         if (openUrlHook())
             openUrlHook()(page);
         else
@@ -542,7 +540,7 @@ std::optional<QString> TForm1::executeFileDialog(bool save)
         dialog.setDirectory(memory.folder);
     // Nothing sets a dialog's file name: it shows the one last chosen in it.
     if (!memory.chosen.isEmpty())
-        dialog.selectFile(QFileInfo(memory.chosen).fileName());
+        dialog.selectFile(memory.chosen.mid(memory.chosen.lastIndexOf(u'/') + 1));
 
     const bool accepted = dialog.exec() == QDialog::Accepted;
     memory.nameFilter = dialog.selectedNameFilter();
