@@ -33,6 +33,11 @@ QByteArray legacyCodePage();
 QString decodeItemText(QByteArrayView bytes);
 QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage);
 
+// The first `length` characters of decodeItemText(bytes) (all of them when
+// there are fewer), decoding only the bytes they take: what a view shows of
+// an item of megabytes.
+QString decodeItemTextStart(QByteArrayView bytes, qsizetype length);
+
 // The bytes of an item that held `original` once the user confirmed
 // `text` in its editor:
 //   - `original` itself when `text` is its text unchanged, so that an edit
