@@ -310,7 +310,7 @@ double statusMiB(const QByteArray &name)
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(name + ':'))
+        if (line.startsWith(QByteArray(name + ':')))
             return line.mid(name.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
     }
     return -1;
@@ -353,10 +353,11 @@ int editor(const QString &path, qint64 bytes, unsigned seed)
             QCoreApplication::processEvents();
         window->repaint();
     };
+    // Keys go to the open editor, as they would with the window active.
     auto key = [&](Qt::Key k, const QString &text = QString()) {
-        QWidget *target = QApplication::focusWidget();
+        auto *target = view->viewport()->findChild<QWidget *>(QStringLiteral("ListView1Editor"));
         if (!target)
-            fail(QStringLiteral("nothing has the focus"));
+            fail(QStringLiteral("no editor is open"));
         QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
         QCoreApplication::sendEvent(target, &press);
         QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);

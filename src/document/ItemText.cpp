@@ -1,8 +1,10 @@
 #include "document/ItemText.h"
 
+#include <QAnyStringView>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QUtf8StringView>
 
 namespace tavrolin {
 namespace {
@@ -140,6 +142,13 @@ QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)
     return decodeLegacy(decoder, bytes);
 }
 
+bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage)
+{
+    if (bytes.isValidUtf8())
+        return QAnyStringView::equal(QUtf8StringView(bytes), text);
+    return decodeItemText(bytes, codePage) == text;
+}
+
 QByteArray encodeItemText(const QString &text, QByteArrayView original)
 {
     return encodeItemText(text, original, legacyCodePage());
@@ -147,7 +156,7 @@ QByteArray encodeItemText(const QString &text, QByteArrayView original)
 
 QByteArray encodeItemText(const QString &text, QByteArrayView original, const QByteArray &codePage)
 {
-    if (decodeItemText(original, codePage) == text)
+    if (isItemText(text, original, codePage))
         return original.toByteArray();
     if (!original.isValidUtf8()) {
         QStringEncoder encoder(codePage.constData(), QStringEncoder::Flag::Stateless);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 class QLocale;
 
@@ -37,6 +38,10 @@ QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage);
 // there are fewer), decoding only the bytes they take: what a view shows of
 // an item of megabytes.
 QString decodeItemTextStart(QByteArrayView bytes, qsizetype length);
+
+// Whether `text` is decodeItemText(bytes) (in `codePage`), found without
+// decoding the bytes whole where they are UTF-8.
+bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage);
 
 // The bytes of an item that held `original` once the user confirmed
 // `text` in its editor:

@@ -130,6 +130,34 @@ private slots:
         QCOMPARE(decodeItemText(encoded, "windows-1252"), text);
     }
 
+    // Whether a confirmed text is the item's text unchanged, UTF-8 compared
+    // as it stands, the legacy code page decoded.
+    void isItemText_sameAsDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray long8 = QByteArray("gr\xc3\xbc\xc3\x9f ").repeated(100'000);
+        const QString longText = QString::fromUtf8(long8);
+        QTest::addRow("empty") << QByteArray() << QString();
+        QTest::addRow("empty against text") << QByteArray() << QStringLiteral("a");
+        QTest::addRow("utf-8, same") << long8 << longText;
+        QTest::addRow("utf-8, last character differs") << long8 << longText.chopped(1) + u'x';
+        QTest::addRow("utf-8, one more") << long8 << longText + u'x';
+        QTest::addRow("utf-8, one fewer") << long8 << longText.chopped(1);
+        QTest::addRow("utf-8, pair")
+            << QByteArray("\xf0\x9f\x98\x80") << QString::fromUtf8("\xf0\x9f\x98\x80");
+        QTest::addRow("legacy, same") << QByteArray("caf\xe9") << QString::fromUtf8("caf\xc3\xa9");
+        QTest::addRow("legacy, differs") << QByteArray("caf\xe9") << QStringLiteral("cafe");
+    }
+
+    void isItemText_sameAsDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(
+            isItemText(text, bytes, "windows-1252"), decodeItemText(bytes, "windows-1252") == text);
+    }
+
     // The start of a long item is decoded as the whole item would be: the
     // encoding follows from all of its bytes, and the cut falls between
     // characters.

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QtMath>
 
+#include <utility>
+
 namespace tavrolin {
 
 // A row cut short must still look cut: the model gives more than it shows.
@@ -40,7 +42,11 @@ void ItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
     if (line->property("tavrolinLoaded").toBool())
         return;
     line->setProperty("tavrolinLoaded", true);
-    line->setItemText(index.data(Qt::EditRole).toString());
+    // The text alone holds its memory, which the editor then keeps.
+    QVariant value = index.data(Qt::EditRole);
+    QString text = value.toString();
+    value.clear();
+    line->setItemText(std::move(text));
 }
 
 void ItemDelegate::updateEditorGeometry(

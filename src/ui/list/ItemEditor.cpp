@@ -36,11 +36,11 @@ ItemEditor::ItemEditor(QWidget *parent)
     connect(this, &QLineEdit::textEdited, this, &ItemEditor::textEditedByUser);
 }
 
-void ItemEditor::setItemText(const QString &text)
+void ItemEditor::setItemText(QString text)
 {
     m_before.clear();
     m_after.clear();
-    showWindow(text, 0);
+    showWindow(std::move(text), 0);
     selectWholeText();
 }
 
@@ -93,6 +93,14 @@ void ItemEditor::keyPressEvent(QKeyEvent *event)
         return;
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void ItemEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Its Cut and Copy would take only the shown part of a selection that
+    // goes on through hidden text, while an edit took the hidden text too.
+    m_beforeSelected = m_afterSelected = false;
+    QLineEdit::contextMenuEvent(event);
 }
 
 bool ItemEditor::wholeTextKey(QKeyEvent *event)
@@ -177,7 +185,21 @@ bool ItemEditor::wholeTextKey(QKeyEvent *event)
 
 void ItemEditor::placeWindow(qsizetype position)
 {
-    showWindow(itemText(), position);
+    // The whole text, put together in the memory of the bigger hidden part:
+    // its free room at the front or back usually takes the rest in place.
+    QString whole;
+    if (m_after.size() >= m_before.size()) {
+        whole = std::move(m_after);
+        whole.prepend(text());
+        whole.prepend(m_before);
+    } else {
+        whole = std::move(m_before);
+        whole.append(text());
+        whole.append(m_after);
+    }
+    m_before.clear();
+    m_after.clear();
+    showWindow(std::move(whole), position);
 }
 
 void ItemEditor::showWindow(QString whole, qsizetype position)
@@ -193,11 +215,18 @@ void ItemEditor::showWindow(QString whole, qsizetype position)
     const qsizetype first = outsidePair(
         whole, std::clamp<qsizetype>(position - windowLength / 2, 0, length - windowLength));
     const qsizetype end = outsidePair(whole, std::min(length, first + windowLength));
-    m_after = whole.sliced(end);
-    whole.truncate(end);
-    const QString shown = whole.sliced(first);
-    whole.truncate(first);
-    m_before = std::move(whole);
+    const QString shown = whole.sliced(first, end - first);
+    // The bigger hidden part keeps the text's memory (cutting off its ends
+    // moves nothing), the other one is copied.
+    if (first >= length - end) {
+        m_after = whole.sliced(end);
+        whole.truncate(first);
+        m_before = std::move(whole);
+    } else {
+        m_before = whole.first(first);
+        whole.remove(0, end);
+        m_after = std::move(whole);
+    }
     setText(shown);
 }
 

@@ -19,7 +19,8 @@ namespace tavrolin {
 // - Select All (as when the editor opens), Shift+Home and Shift+End select
 //   the hidden parts as well: typing, deleting, pasting or cutting then
 //   replaces them, and Copy and Cut take the whole selection;
-// - text pasted in is laid out only as far as the window shows it.
+// - text pasted in is laid out only as far as the window shows it;
+// - the context menu acts on what the window shows.
 // The line edit's own undo (Ctrl+Z) reaches back to the last time the
 // window moved.
 class ItemEditor : public QLineEdit
@@ -34,7 +35,7 @@ public:
     explicit ItemEditor(QWidget *parent = nullptr);
 
     // The text to edit, all of it selected.
-    void setItemText(const QString &text);
+    void setItemText(QString text);
     // The whole text as it stands in the editor.
     QString itemText() const;
     qsizetype itemTextLength() const;
@@ -48,6 +49,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // Handles the keys that mean something for the whole text; false for
