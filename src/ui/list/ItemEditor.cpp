@@ -38,8 +38,6 @@ ItemEditor::ItemEditor(QWidget *parent)
 
 void ItemEditor::setItemText(QString text)
 {
-    m_before.clear();
-    m_after.clear();
     showWindow(std::move(text), 0);
     selectWholeText();
 }
@@ -48,19 +46,41 @@ QString ItemEditor::itemText() const
 {
     if (!isWindowed())
         return text();
-    return m_before + text() + m_after;
+    syncWindow();
+    return m_whole;
 }
 
 qsizetype ItemEditor::itemTextLength() const
 {
-    return m_before.size() + text().size() + m_after.size();
+    return m_windowStart + text().size() + afterLength();
+}
+
+qsizetype ItemEditor::afterLength() const
+{
+    return isWindowed() ? m_whole.size() - m_windowEnd : 0;
+}
+
+void ItemEditor::syncWindow() const
+{
+    // In place when the window's length did not change.
+    m_whole.replace(m_windowStart, m_windowEnd - m_windowStart, text());
+    m_windowEnd = m_windowStart + text().size();
+}
+
+QString ItemEditor::takeWholeText()
+{
+    if (!isWindowed())
+        return text();
+    syncWindow();
+    m_windowStart = m_windowEnd = 0;
+    return std::exchange(m_whole, QString());
 }
 
 void ItemEditor::selectWholeText()
 {
     selectAll();
-    m_beforeSelected = !m_before.isEmpty();
-    m_afterSelected = !m_after.isEmpty();
+    m_beforeSelected = m_windowStart > 0;
+    m_afterSelected = afterLength() > 0;
 }
 
 bool ItemEditor::event(QEvent *event)
@@ -170,13 +190,13 @@ bool ItemEditor::wholeTextKey(QKeyEvent *event)
     if (selectToStart || selectToEnd) {
         const qsizetype anchor = anchorInWholeText();
         placeWindow(anchor);
-        const int at = int(anchor - m_before.size());
+        const int at = int(anchor - m_windowStart);
         if (selectToStart) {
             setSelection(at, -at);
-            m_beforeSelected = !m_before.isEmpty();
+            m_beforeSelected = m_windowStart > 0;
         } else {
             setSelection(at, int(text().size()) - at);
-            m_afterSelected = !m_after.isEmpty();
+            m_afterSelected = afterLength() > 0;
         }
         return true;
     }
@@ -185,21 +205,7 @@ bool ItemEditor::wholeTextKey(QKeyEvent *event)
 
 void ItemEditor::placeWindow(qsizetype position)
 {
-    // The whole text, put together in the memory of the bigger hidden part:
-    // its free room at the front or back usually takes the rest in place.
-    QString whole;
-    if (m_after.size() >= m_before.size()) {
-        whole = std::move(m_after);
-        whole.prepend(text());
-        whole.prepend(m_before);
-    } else {
-        whole = std::move(m_before);
-        whole.append(text());
-        whole.append(m_after);
-    }
-    m_before.clear();
-    m_after.clear();
-    showWindow(std::move(whole), position);
+    showWindow(takeWholeText(), position);
 }
 
 void ItemEditor::showWindow(QString whole, qsizetype position)
@@ -207,8 +213,8 @@ void ItemEditor::showWindow(QString whole, qsizetype position)
     m_beforeSelected = m_afterSelected = false;
     const qsizetype length = whole.size();
     if (length <= windowLength) {
-        m_before.clear();
-        m_after.clear();
+        m_whole = QString();
+        m_windowStart = m_windowEnd = 0;
         setText(whole);
         return;
     }
@@ -216,17 +222,9 @@ void ItemEditor::showWindow(QString whole, qsizetype position)
         whole, std::clamp<qsizetype>(position - windowLength / 2, 0, length - windowLength));
     const qsizetype end = outsidePair(whole, std::min(length, first + windowLength));
     const QString shown = whole.sliced(first, end - first);
-    // The bigger hidden part keeps the text's memory (cutting off its ends
-    // moves nothing), the other one is copied.
-    if (first >= length - end) {
-        m_after = whole.sliced(end);
-        whole.truncate(first);
-        m_before = std::move(whole);
-    } else {
-        m_before = whole.first(first);
-        whole.remove(0, end);
-        m_after = std::move(whole);
-    }
+    m_whole = std::move(whole);
+    m_windowStart = first;
+    m_windowEnd = end;
     setText(shown);
 }
 
@@ -245,19 +243,19 @@ void ItemEditor::followCursor(bool mayMove)
     if (!mayMove)
         return;
     const int cursor = cursorPosition();
-    const bool atStart = cursor == 0 && !m_before.isEmpty() && !m_beforeSelected;
-    const bool atEnd = cursor == length && !m_after.isEmpty() && !m_afterSelected;
+    const bool atStart = cursor == 0 && m_windowStart > 0 && !m_beforeSelected;
+    const bool atEnd = cursor == length && afterLength() > 0 && !m_afterSelected;
     // More than a window: text dropped or typed in by an input method.
     if (!atStart && !atEnd && length <= 2 * windowLength)
         return;
-    const qsizetype cursorAt = m_before.size() + cursor;
+    const qsizetype cursorAt = m_windowStart + cursor;
     const qsizetype anchorAt = anchorInWholeText();
     placeWindow(cursorAt);
     const qsizetype shown = text().size();
-    const int newCursor = int(cursorAt - m_before.size());
+    const int newCursor = int(cursorAt - m_windowStart);
     if (selected) {
         // A selection that reaches past the window keeps its part in view.
-        const int anchor = int(std::clamp<qsizetype>(anchorAt - m_before.size(), 0, shown));
+        const int anchor = int(std::clamp<qsizetype>(anchorAt - m_windowStart, 0, shown));
         setSelection(anchor, newCursor - anchor);
     } else {
         setCursorPosition(newCursor);
@@ -268,44 +266,51 @@ qsizetype ItemEditor::anchorInWholeText() const
 {
     const int cursor = cursorPosition();
     if (!hasSelectedText())
-        return m_before.size() + cursor;
+        return m_windowStart + cursor;
     const int anchor = cursor == selectionStart() ? selectionEnd() : selectionStart();
     if (anchor == 0 && m_beforeSelected)
         return 0;
     if (anchor == text().size() && m_afterSelected)
         return itemTextLength();
-    return m_before.size() + anchor;
+    return m_windowStart + anchor;
 }
 
 QString ItemEditor::wholeSelection() const
 {
-    return (m_beforeSelected ? m_before : QString()) + selectedText()
-        + (m_afterSelected ? m_after : QString());
+    return (m_beforeSelected ? m_whole.first(m_windowStart) : QString()) + selectedText()
+        + (m_afterSelected ? m_whole.sliced(m_windowEnd) : QString());
 }
 
 void ItemEditor::replaceSelection(const QString &replacement)
 {
-    qsizetype from = m_before.size() + cursorPosition();
+    qsizetype from = m_windowStart + cursorPosition();
     qsizetype to = from;
     if (hasSelectedText()) {
-        from = m_beforeSelected ? 0 : m_before.size() + selectionStart();
-        to = m_afterSelected ? itemTextLength() : m_before.size() + selectionEnd();
+        from = m_beforeSelected ? 0 : m_windowStart + selectionStart();
+        to = m_afterSelected ? itemTextLength() : m_windowStart + selectionEnd();
     }
-    QString whole = itemText();
+    QString whole = takeWholeText();
     whole.replace(from, to - from, replacement);
     const qsizetype cursor = from + replacement.size();
     showWindow(std::move(whole), cursor);
-    setCursorPosition(int(cursor - m_before.size()));
+    setCursorPosition(int(cursor - m_windowStart));
 }
 
 void ItemEditor::textEditedByUser()
 {
     // The edit replaced the selection, and with it the hidden text it
     // went on through.
-    if (m_beforeSelected)
-        m_before.clear();
     if (m_afterSelected)
-        m_after.clear();
+        m_whole.truncate(m_windowEnd);
+    if (m_beforeSelected) {
+        m_whole.remove(0, m_windowStart);
+        m_windowEnd -= m_windowStart;
+        m_windowStart = 0;
+    }
+    if (!isWindowed()) {
+        m_whole = QString();
+        m_windowStart = m_windowEnd = 0;
+    }
     m_beforeSelected = m_afterSelected = false;
 }
 

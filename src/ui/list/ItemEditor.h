@@ -41,8 +41,8 @@ public:
     qsizetype itemTextLength() const;
     // Whether only a window of the text is in the line edit, and where the
     // window starts in the whole text.
-    bool isWindowed() const { return !m_before.isEmpty() || !m_after.isEmpty(); }
-    qsizetype windowStart() const { return m_before.size(); }
+    bool isWindowed() const { return m_windowStart > 0 || m_windowEnd < m_whole.size(); }
+    qsizetype windowStart() const { return m_windowStart; }
     // Selects the whole text, hidden parts included.
     void selectWholeText();
 
@@ -58,6 +58,13 @@ private:
     // Puts the window around `position` of the whole text (a start as near
     // as possible to `position` - windowLength / 2).
     void placeWindow(qsizetype position);
+    // The whole text, taken out of the editor's keeping: the line edit
+    // still shows the window, nothing is hidden any more.
+    QString takeWholeText();
+    // Writes the window's text into the whole text.
+    void syncWindow() const;
+    // The length of the hidden text after the window.
+    qsizetype afterLength() const;
     // The same with `whole` as the whole text.
     void showWindow(QString whole, qsizetype position);
     // After input: whether the selection still reaches into the hidden
@@ -75,8 +82,13 @@ private:
     void replaceSelection(const QString &text);
     void textEditedByUser();
 
-    QString m_before; // the hidden text before the window
-    QString m_after; // and after it
+    // While a long text is edited: the whole text, in which the window
+    // stands in place of [m_windowStart, m_windowEnd) (that part is written
+    // back from the line edit when the whole text is needed). Empty while
+    // the line edit holds all of the text.
+    mutable QString m_whole;
+    qsizetype m_windowStart = 0;
+    mutable qsizetype m_windowEnd = 0;
     // Whether the selection goes on through the hidden text before the
     // window (it then starts at the window's start) or after it (it ends at
     // the window's end).
