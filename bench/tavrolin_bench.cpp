@@ -15,6 +15,14 @@
 //                                       a bare QListView (the reference),
 //                                       then undo and redo of all of them, and
 //                                       the heap bytes one undo record takes
+//   editor <file> <bytes> <seed>        write a list with one item of <bytes>
+//                                       random printable bytes among short
+//                                       ones, open it in the shown window and
+//                                       time, repaint included: Edit Item
+//                                       (F2), Enter unchanged, F2 again, End
+//                                       and one typed character, Enter, Undo;
+//                                       checks the item's bytes after each,
+//                                       and reports resident memory
 //   save <file> <target>                write the loaded items to <target>
 //   swap <list> <new>                   the window shown with <list>; <new> is
 //                                       renamed over it, as another program
@@ -40,12 +48,16 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
+#include "ui/main/MainMenus.h"
 #include "ui/main/TForm1.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QListView>
 #include <QStringListModel>
 #include <QTimer>
@@ -349,6 +361,99 @@ int edits(const QString &path, int rounds, unsigned seed)
     return 0;
 }
 
+// A line of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double statusMiB(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(QByteArray(name + ':')))
+            return line.mid(name.size() + 1).trimmed().split(' ').first().toDouble() / 1024;
+    }
+    return -1;
+}
+
+int editor(const QString &path, qint64 bytes, unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    QByteArray item(bytes, Qt::Uninitialized);
+    std::uniform_int_distribution<int> letter(0x20, 0x7E);
+    for (char &c : item)
+        c = char(letter(random));
+    const int row = 3;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            fail(QStringLiteral("cannot write ") + path);
+        for (int i = 0; i < 7; ++i)
+            file.write(i == row ? item + "\r\n" : randomItem(random) + "\r\n");
+        if (!file.flush())
+            fail(QStringLiteral("cannot write ") + path);
+    }
+
+    auto window = emptyWindow();
+    openInto(*window, path);
+    window->document().SetEditMode(true);
+    window->show();
+    ItemListView *view = window->listView();
+    view->widthTracker()->maxWidth();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    window->selectItem(row);
+    QCoreApplication::processEvents();
+    print("rss_before_mib", statusMiB("VmRSS"));
+
+    // Every step is work on the GUI thread from the input to the painted
+    // window: its time is how long the window does not answer.
+    auto settle = [&] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        window->repaint();
+    };
+    // Keys go to the open editor, as they would with the window active.
+    auto key = [&](Qt::Key k, const QString &text = QString()) {
+        auto *target = view->viewport()->findChild<QWidget *>(QStringLiteral("ListView1Editor"));
+        if (!target)
+            fail(QStringLiteral("no editor is open"));
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(target, &release);
+    };
+    auto timed = [&](const char *name, const std::function<void()> &step) {
+        const auto start = Clock::now();
+        step();
+        settle();
+        const double ms = msSince(start);
+        print(name, ms);
+        return ms;
+    };
+    auto expect = [&](const QByteArray &wanted, const char *when) {
+        if (window->document().items().Get(row) != wanted)
+            fail(QStringLiteral("the item is not whole after ") + QLatin1String(when));
+    };
+
+    double longest = 0;
+    auto f2 = [&] { window->menus().EditItem1->trigger(); };
+    longest = std::max(longest, timed("open_ms", f2));
+    if (!view->isEditing())
+        fail(QStringLiteral("no editor opened"));
+    longest = std::max(longest, timed("confirm_unchanged_ms", [&] { key(Qt::Key_Return); }));
+    expect(item, "an unchanged confirm");
+    longest = std::max(longest, timed("open_again_ms", f2));
+    longest = std::max(longest, timed("end_ms", [&] { key(Qt::Key_End); }));
+    longest = std::max(longest, timed("type_ms", [&] { key(Qt::Key_X, QStringLiteral("x")); }));
+    longest = std::max(longest, timed("confirm_changed_ms", [&] { key(Qt::Key_Return); }));
+    expect(item + 'x', "a confirm of a change at the end");
+    longest = std::max(longest, timed("undo_ms", [&] { window->document().Undo1Click(); }));
+    expect(item, "undo");
+    print("longest_ms", longest);
+    print("rss_after_mib", statusMiB("VmRSS"));
+    print("peak_mib", statusMiB("VmHWM"));
+    return 0;
+}
+
 int save(const QString &path, const QString &target)
 {
     ItemList items;
@@ -425,7 +530,8 @@ int main(int argc, char **argv)
         return list;
     }();
     auto usage = [] {
-        std::fprintf(stderr, "usage: tavrolin_bench gen|store|load|edits|save|swap|settings ...\n");
+        std::fprintf(
+            stderr, "usage: tavrolin_bench gen|store|load|edits|editor|save|swap|settings ...\n");
         return 2;
     };
     if (args.isEmpty())
@@ -451,5 +557,7 @@ int main(int argc, char **argv)
         return swap(args[1], args[2]);
     if (command == QStringLiteral("edits") && args.size() == 4)
         return edits(args[1], args[2].toInt(), args[3].toUInt());
+    if (command == QStringLiteral("editor") && args.size() == 4)
+        return editor(args[1], args[2].toLongLong(), args[3].toUInt());
     return usage();
 }

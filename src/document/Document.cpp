@@ -345,7 +345,10 @@ void Document::ListView1Edited(int index, const QString &s)
     // A text confirmed unchanged keeps its exact bytes; a changed one keeps
     // the item's encoding where it can (encodeItemText).
     const QByteArray before = m_items.Get(index);
-    const QByteArray after = encodeItemText(s, before);
+    QByteArray after = encodeItemText(s, before);
+    // The undo record keeps one copy of an unchanged item, however long.
+    if (after == before)
+        after = before;
     edit(ItemEdit::replace(index, before, after), QStringLiteral("Edit ") + quoted(after));
 }
 

@@ -36,6 +36,7 @@ QVariant ItemListModel::data(const QModelIndex &index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        return decodeItemTextStart(m_items.view(index.row()), DisplayLength);
     case Qt::EditRole:
         return decodeItemText(m_items.view(index.row()));
     case BytesRole:

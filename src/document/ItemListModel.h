@@ -24,6 +24,11 @@ public:
     // (edit mode on or off): their texts, and so their widths, did not.
     static constexpr int FlagsRole = Qt::UserRole + 1;
 
+    // The most characters of an item's text that DisplayRole gives: a view
+    // shows far fewer, and an item of megabytes is then not decoded whole
+    // at each paint of its row. EditRole gives the whole text.
+    static constexpr qsizetype DisplayLength = 1 << 16;
+
     explicit ItemListModel(ItemList &items, QObject *parent = nullptr);
     ~ItemListModel() override;
 

@@ -1,8 +1,10 @@
 #include "document/ItemText.h"
 
+#include <QAnyStringView>
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QUtf8StringView>
 
 namespace tavrolin {
 namespace {
@@ -96,14 +98,40 @@ QByteArray legacyCodePage()
     return codePage;
 }
 
-QString decodeItemText(QByteArrayView bytes)
+namespace {
+
+QString decodeInLegacyCodePage(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
     // One decoder per thread: the column width is measured on more than one.
     thread_local QStringDecoder decoder(
         legacyCodePage().constData(), QStringDecoder::Flag::Stateless);
     return decodeLegacy(decoder, bytes);
+}
+
+} // namespace
+
+QString decodeItemText(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8())
+        return QString::fromUtf8(bytes);
+    return decodeInLegacyCodePage(bytes);
+}
+
+QString decodeItemTextStart(QByteArrayView bytes, qsizetype length)
+{
+    // A character takes at most four bytes in UTF-8 and in every legacy
+    // code page, so this many bytes hold more than `length` of them.
+    const qsizetype enough = 4 * (length + 1);
+    if (bytes.size() <= enough)
+        return decodeItemText(bytes).left(length);
+    // Which encoding the item is in depends on all of its bytes.
+    if (bytes.isValidUtf8()) {
+        qsizetype cut = enough;
+        while ((quint8(bytes.at(cut)) & 0xC0) == 0x80) // not within a character
+            --cut;
+        return QString::fromUtf8(bytes.first(cut)).left(length);
+    }
+    return decodeInLegacyCodePage(bytes.first(enough)).left(length);
 }
 
 QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)
@@ -114,6 +142,13 @@ QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)
     return decodeLegacy(decoder, bytes);
 }
 
+bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage)
+{
+    if (bytes.isValidUtf8())
+        return QAnyStringView::equal(QUtf8StringView(bytes), text);
+    return decodeItemText(bytes, codePage) == text;
+}
+
 QByteArray encodeItemText(const QString &text, QByteArrayView original)
 {
     return encodeItemText(text, original, legacyCodePage());
@@ -121,7 +156,7 @@ QByteArray encodeItemText(const QString &text, QByteArrayView original)
 
 QByteArray encodeItemText(const QString &text, QByteArrayView original, const QByteArray &codePage)
 {
-    if (decodeItemText(original, codePage) == text)
+    if (isItemText(text, original, codePage))
         return original.toByteArray();
     if (!original.isValidUtf8()) {
         QStringEncoder encoder(codePage.constData(), QStringEncoder::Flag::Stateless);

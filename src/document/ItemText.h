@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 class QLocale;
 
@@ -32,6 +33,15 @@ QByteArray legacyCodePage();
 // `codePage` (by default legacyCodePage()).
 QString decodeItemText(QByteArrayView bytes);
 QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage);
+
+// The first `length` characters of decodeItemText(bytes) (all of them when
+// there are fewer), decoding only the bytes they take: what a view shows of
+// an item of megabytes.
+QString decodeItemTextStart(QByteArrayView bytes, qsizetype length);
+
+// Whether `text` is decodeItemText(bytes) (in `codePage`), found without
+// decoding the bytes whole where they are UTF-8.
+bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage);
 
 // The bytes of an item that held `original` once the user confirmed
 // `text` in its editor:

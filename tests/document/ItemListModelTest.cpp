@@ -96,6 +96,22 @@ private slots:
         QVERIFY(!model.index(1).isValid());
     }
 
+    // A view shows the start of an item of megabytes: the display text is
+    // cut to that, the text to edit stays whole.
+    void data_longItem_displayCutEditWhole()
+    {
+        ItemList items;
+        QByteArray bytes(10'000'000, 'x');
+        bytes.append("\xc3\xa9");
+        items.Add(bytes);
+        ItemListModel model(items);
+        const QModelIndex i = model.index(0);
+        QCOMPARE(i.data(Qt::DisplayRole).toString(), QString(ItemListModel::DisplayLength, u'x'));
+        const QString whole = i.data(Qt::EditRole).toString();
+        QCOMPARE(whole.size(), 10'000'001);
+        QVERIFY(whole.endsWith(QChar(0xe9)));
+    }
+
     void flags_editableOnlyWhenSwitchedOn()
     {
         ItemList items;

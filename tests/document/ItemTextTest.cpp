@@ -129,6 +129,67 @@ private slots:
         // Whatever was chosen reads back as what the user confirmed.
         QCOMPARE(decodeItemText(encoded, "windows-1252"), text);
     }
+
+    // Whether a confirmed text is the item's text unchanged, UTF-8 compared
+    // as it stands, the legacy code page decoded.
+    void isItemText_sameAsDecoded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        const QByteArray long8 = QByteArray("gr\xc3\xbc\xc3\x9f ").repeated(100'000);
+        const QString longText = QString::fromUtf8(long8);
+        QTest::addRow("empty") << QByteArray() << QString();
+        QTest::addRow("empty against text") << QByteArray() << QStringLiteral("a");
+        QTest::addRow("utf-8, same") << long8 << longText;
+        QTest::addRow("utf-8, last character differs") << long8 << longText.chopped(1) + u'x';
+        QTest::addRow("utf-8, one more") << long8 << longText + u'x';
+        QTest::addRow("utf-8, one fewer") << long8 << longText.chopped(1);
+        QTest::addRow("utf-8, pair")
+            << QByteArray("\xf0\x9f\x98\x80") << QString::fromUtf8("\xf0\x9f\x98\x80");
+        QTest::addRow("legacy, same") << QByteArray("caf\xe9") << QString::fromUtf8("caf\xc3\xa9");
+        QTest::addRow("legacy, differs") << QByteArray("caf\xe9") << QStringLiteral("cafe");
+    }
+
+    void isItemText_sameAsDecoded()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(
+            isItemText(text, bytes, "windows-1252"), decodeItemText(bytes, "windows-1252") == text);
+    }
+
+    // The start of a long item is decoded as the whole item would be: the
+    // encoding follows from all of its bytes, and the cut falls between
+    // characters.
+    void decodeStart_isTheStartOfTheWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("length");
+        const QByteArray ascii(100'000, 'a');
+        QTest::addRow("short") << QByteArray("short") << 100;
+        QTest::addRow("empty") << QByteArray() << 10;
+        QTest::addRow("ascii, cut") << ascii << 1000;
+        QTest::addRow("ascii, exactly as long") << ascii << 100'000;
+        QByteArray twoBytes;
+        for (int i = 0; i < 30'000; ++i)
+            twoBytes += "\xc3\xa9";
+        QTest::addRow("two-byte characters") << twoBytes << 1001;
+        QByteArray fourBytes = "a";
+        for (int i = 0; i < 30'000; ++i)
+            fourBytes += "\xf0\x9f\x98\x80";
+        QTest::addRow("surrogate pairs") << fourBytes << 999;
+        // UTF-8 as far as the cut, a legacy byte far after it: the whole
+        // item is in the legacy code page, its start too.
+        QTest::addRow("legacy byte far past the cut") << twoBytes + "\xe9" << 1000;
+        QTest::addRow("legacy byte first") << "\xe9" + twoBytes << 1000;
+    }
+
+    void decodeStart_isTheStartOfTheWholeText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, length);
+        QCOMPARE(decodeItemTextStart(bytes, length), decodeItemText(bytes).left(length));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestItemText)

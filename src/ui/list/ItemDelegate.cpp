@@ -1,17 +1,21 @@
 #include "ui/list/ItemDelegate.h"
 
+#include "document/ItemListModel.h"
+#include "ui/list/ItemEditor.h"
 #include "ui/list/ItemListView.h"
 #include "ui/list/ShownText.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
-#include <QLineEdit>
 #include <QPainter>
 #include <QtMath>
 
-#include <limits>
+#include <utility>
 
 namespace tavrolin {
+
+// A row cut short must still look cut: the model gives more than it shows.
+static_assert(ItemListModel::DisplayLength > maxShownLength);
 
 ItemDelegate::ItemDelegate(ItemListView *view)
     : QStyledItemDelegate(view)
@@ -24,25 +28,25 @@ ItemDelegate::ItemDelegate(ItemListView *view)
 QWidget *ItemDelegate::createEditor(
     QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    auto *editor = new QLineEdit(parent);
+    auto *editor = new ItemEditor(parent);
     editor->setObjectName(QStringLiteral("ListView1Editor"));
     editor->setFrame(false);
-    // Items have no length limit; QLineEdit's default of 32767 would cut a
-    // longer item even when it is confirmed unchanged.
-    editor->setMaxLength(std::numeric_limits<int>::max());
     return editor;
 }
 
 void ItemDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    auto *line = static_cast<QLineEdit *>(editor);
+    auto *line = static_cast<ItemEditor *>(editor);
     // Only when the editor opens: a later change of the item must not
     // overwrite what the user is typing.
     if (line->property("tavrolinLoaded").toBool())
         return;
     line->setProperty("tavrolinLoaded", true);
-    line->setText(index.data(Qt::EditRole).toString());
-    line->selectAll();
+    // The text alone holds its memory, which the editor then keeps.
+    QVariant value = index.data(Qt::EditRole);
+    QString text = value.toString();
+    value.clear();
+    line->setItemText(std::move(text));
 }
 
 void ItemDelegate::updateEditorGeometry(
@@ -59,7 +63,7 @@ void ItemDelegate::setModelData(
     QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
     emit const_cast<ItemDelegate *>(this)->edited(
-        index.row(), static_cast<QLineEdit *>(editor)->text());
+        index.row(), static_cast<ItemEditor *>(editor)->itemText());
 }
 
 QString ItemDelegate::displayText(const QVariant &value, const QLocale &locale) const

@@ -1,12 +1,14 @@
 #include "ui/list/ItemListView.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
+#include "document/ItemText.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ShownText.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
 
@@ -260,6 +262,30 @@ private slots:
 
     // Every kind of change keeps the scroll range, the places and the
     // painting right; the view keeps nothing per row that could go stale.
+    // F2 on an item of megabytes: the line edit lays out a window of it,
+    // not the whole text, and Enter reports the whole text all the same.
+    void editor_longItem_laysOutAWindow_reportsWholeText()
+    {
+        Fixture f(2);
+        QByteArray item(1'000'000, 'm');
+        item.append("\xe9"); // not UTF-8: the legacy code page
+        f.items.Add(item);
+        f.model->setEditable(true);
+        f.view.setEditable(true);
+        QSignalSpy edited(&f.view, &ItemListView::edited);
+        f.view.editRow(2);
+        auto *editor = f.view.viewport()->findChild<QLineEdit *>(QStringLiteral("ListView1Editor"));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->isVisible());
+        QVERIFY2(editor->text().size() <= 16384,
+            qPrintable(
+                QStringLiteral("the line edit holds %1 characters").arg(editor->text().size())));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(edited.size(), 1);
+        QCOMPARE(edited.at(0).at(0).toInt(), 2);
+        QCOMPARE(edited.at(0).at(1).toString(), decodeItemText(item));
+    }
+
     void modelChanges_keepGeometry()
     {
         Fixture f(300);
