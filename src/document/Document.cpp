@@ -542,6 +542,10 @@ void Document::finishReload(const QString &path, const std::optional<FileIdentit
     m_reading = false;
     m_stopRead.reset();
     const bool again = std::exchange(m_readAgain, false);
+    // A link put in place of the file while it was read: what was read is
+    // not the list, and Save says what is there now.
+    if (!mayFollowPath(path))
+        return;
     const bool overtaken = actions != m_userActions || m_modified || m_modalDepth > 0
         || m_view.isEditing() || path != m_diskPath || path != m_currentFileName;
     if (overtaken || !loaded) {

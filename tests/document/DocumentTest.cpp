@@ -926,6 +926,9 @@ private slots:
         const QByteArray targetBefore = readBytes(target);
 
         QCOMPARE(m_doc->reloadIfChangedOnDisk(), !planted && !modified);
+        // The read runs on a thread of its own; its result is put in place
+        // back on this one.
+        QTRY_VERIFY(!m_doc->isReloading());
         const QByteArrayList items = contents(m_doc->items());
         if (!planted && !modified)
             QCOMPARE(items, QByteArrayList{"theirs"});
