@@ -1,6 +1,7 @@
 #include "platform/OwnFile.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
 
 #include <QRandomGenerator>
@@ -13,47 +14,6 @@
 
 namespace tavrolin {
 namespace {
-
-// A descriptor, closed when it goes out of scope.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size_t(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
 
 QByteArray randomSuffix()
 {
@@ -79,7 +39,7 @@ QString writeNewFile(
     const QString &folder, const QByteArray &prefix, const SafeWriteProducer &produce)
 {
     const QByteArray folderBytes = fileNameToBytes(folder);
-    Descriptor dir(::open(folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(::open(folderBytes.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         throw EFCreateError::forPath(folder);
 
@@ -95,7 +55,7 @@ QString writeNewFile(
     }
     if (fd < 0)
         throw EFCreateError::forPath(folder);
-    Descriptor file(fd);
+    FileDescriptor file(fd);
 
     bool written = true;
     try {
@@ -125,7 +85,7 @@ bool makeOwnFolder(const QString &path)
 
 bool appendToOwnFile(const QString &path, const QByteArray &record)
 {
-    Descriptor file(::open(fileNameToBytes(path).constData(),
+    FileDescriptor file(::open(fileNameToBytes(path).constData(),
         O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (file.get() < 0 || !isOwnPlainFile(file.get()))
         return false;
@@ -135,7 +95,7 @@ bool appendToOwnFile(const QString &path, const QByteArray &record)
 
 std::optional<QByteArray> readOwnFile(const QString &path, qsizetype maxSize)
 {
-    Descriptor file(
+    FileDescriptor file(
         ::open(fileNameToBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || !isOwnPlainFile(file.get()))
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/SafeWrite.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
 
 #include <QByteArrayList>
@@ -112,23 +113,6 @@ mode_t currentUmask()
     return mask;
 }
 
-bool writeAll(int fd, const char *data, qsizetype size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, static_cast<size_t>(size));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return false;
-        data += n;
-        size -= n;
-    }
-    return true;
-}
-
 // Copies the first `size` bytes of `from` over the start of `to`.
 bool copyContents(int from, int to, off_t size)
 {
@@ -153,34 +137,6 @@ bool copyContents(int from, int to, off_t size)
     }
     return true;
 }
-
-// One descriptor, closed when it goes out of scope.
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd)
-        : m_fd(fd)
-    { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-
-    int get() const { return m_fd; }
-    // Closes the descriptor; false when close reports an error.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 // The temporary file of one save. It is closed and removed when the save
 // ends, unless the save released it (renamed into place, or kept).
