@@ -265,11 +265,7 @@ std::optional<QString> Document::keepUnsavedItems(const QString &dataFolder)
         + ".unsaved-";
     if (!untitled) {
         try {
-            const qsizetype slash = listName.lastIndexOf('/');
-            const QByteArray folder = slash > 0 ? listName.left(slash)
-                : slash == 0                    ? QByteArrayLiteral("/")
-                                                : QByteArrayLiteral(".");
-            kept = m_items.SaveToNewFile(fileNameFromBytes(folder), prefix);
+            kept = m_items.SaveToNewFile(folderOfFileName(m_currentFileName), prefix);
         } catch (const std::exception &) {
             // The folder takes no new file (read-only, gone, full): the
             // program's own folder is the next place.

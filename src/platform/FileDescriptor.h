@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <unistd.h>
 
@@ -50,6 +53,26 @@ inline bool writeAll(int fd, const char *data, qsizetype size)
         size -= n;
     }
     return true;
+}
+
+// Reads from `fd` until its end or until `maxSize` bytes were read, going on
+// after an interrupted read; nothing when a read fails.
+inline std::optional<QByteArray> readUpTo(int fd, qint64 maxSize)
+{
+    QByteArray contents;
+    char chunk[65536];
+    while (contents.size() < maxSize) {
+        const ssize_t n = ::read(
+            fd, chunk, size_t(std::min<qint64>(qint64(sizeof chunk), maxSize - contents.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        contents.append(chunk, n);
+    }
+    return contents;
 }
 
 } // namespace tavrolin

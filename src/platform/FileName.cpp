@@ -1,5 +1,7 @@
 #include "platform/FileName.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QDir>
 
 #include <cerrno>
@@ -163,7 +165,16 @@ bool isFolder(const QString &name)
     return !bytes.isEmpty() && ::stat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool makeFolders(const QString &name)
+bool isOwnFolder(const QString &name)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(fileNameToBytes(name).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid();
+}
+
+bool makeFolders(const QString &name, mode_t mode)
 {
     const QByteArray bytes = fileNameToBytes(cleanFileName(name));
     if (bytes.isEmpty())
@@ -171,7 +182,7 @@ bool makeFolders(const QString &name)
     // From the top down: each missing folder is made with the usual mode.
     for (qsizetype slash = bytes.indexOf('/', 1);; slash = bytes.indexOf('/', slash + 1)) {
         const QByteArray part = slash < 0 ? bytes : bytes.left(slash);
-        if (::mkdir(part.constData(), 0777) != 0 && errno != EEXIST)
+        if (::mkdir(part.constData(), mode) != 0 && errno != EEXIST)
             return false;
         if (slash < 0)
             break;
@@ -197,31 +208,18 @@ std::optional<QByteArray> readSmallFile(const QString &name, qint64 maxSize, boo
     const QByteArray bytes = fileNameToBytes(name);
     if (bytes.isEmpty())
         return std::nullopt;
-    const int fd = ::open(
-        bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<QByteArray> contents;
+    const FileDescriptor file(::open(
+        bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
     struct stat st
     {
     };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize) {
-        QByteArray buffer;
-        char chunk[65536];
-        for (;;) {
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 || buffer.size() + n > maxSize)
-                break;
-            if (n == 0) {
-                contents = std::move(buffer);
-                break;
-            }
-            buffer.append(chunk, n);
-        }
-    }
-    ::close(fd);
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || st.st_size > maxSize)
+        return std::nullopt;
+    // One byte more than allowed tells a file that grew past the limit.
+    std::optional<QByteArray> contents = readUpTo(file.get(), maxSize + 1);
+    if (contents && contents->size() > maxSize)
+        return std::nullopt;
     return contents;
 }
 

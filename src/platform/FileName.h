@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <sys/types.h>
+
 namespace tavrolin {
 
 // File names as the system gives them are bytes, mostly UTF-8 but not
@@ -48,9 +50,13 @@ QString folderOfFileName(const QString &name);
 bool isExistingNonFolder(const QString &name);
 // Whether `name` is a folder (links followed).
 bool isFolder(const QString &name);
-// Makes the folder `name` and any missing folder above it. True when it is
-// a folder afterwards (links followed).
-bool makeFolders(const QString &name);
+// Whether `name` is a folder of this user's own: not a symbolic link to one,
+// not another user's.
+bool isOwnFolder(const QString &name);
+// Makes the folder `name` and any missing folder above it, new ones with
+// `mode` (less the umask). True when it is a folder afterwards (links
+// followed).
+bool makeFolders(const QString &name, mode_t mode = 0777);
 // The path with every link and "." or ".." resolved; empty when it does not
 // lead to anything.
 QString canonicalFileName(const QString &name);

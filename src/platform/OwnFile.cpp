@@ -75,12 +75,8 @@ QString writeNewFile(
 
 bool makeOwnFolder(const QString &path)
 {
-    const QByteArray bytes = fileNameToBytes(cleanFileName(path));
-    for (qsizetype slash = bytes.indexOf('/', 1); slash > 0; slash = bytes.indexOf('/', slash + 1))
-        ::mkdir(bytes.left(slash).constData(), 0700);
-    ::mkdir(bytes.constData(), 0700);
-    struct stat st = {};
-    return ::lstat(bytes.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    makeFolders(path, 0700);
+    return isOwnFolder(path);
 }
 
 bool appendToOwnFile(const QString &path, const QByteArray &record)
@@ -99,18 +95,7 @@ std::optional<QByteArray> readOwnFile(const QString &path, qsizetype maxSize)
         ::open(fileNameToBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (file.get() < 0 || !isOwnPlainFile(file.get()))
         return std::nullopt;
-    QByteArray contents;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    while (contents.size() < maxSize) {
-        const ssize_t n = ::read(
-            file.get(), buffer.data(), size_t(qMin(buffer.size(), maxSize - contents.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        contents.append(buffer.constData(), n);
-    }
-    return contents;
+    return readUpTo(file.get(), maxSize);
 }
 
 void removeOwnFile(const QString &path)

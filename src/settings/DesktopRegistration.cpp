@@ -55,17 +55,6 @@ ERegistryException folderRefused(const QString &folder)
             .arg(fileNameForDisplay(folder)));
 }
 
-// Whether `folder` is really a folder of the user's own: not a link to
-// somewhere else, not another user's.
-bool isOwnFolder(const QString &folder)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(fileNameToBytes(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == ::geteuid();
-}
-
 // Writes one registration file unless it already holds `bytes`. Returns
 // whether it wrote. A folder that cannot be made skips the file. The file
 // is the program's own: a link in its place is replaced, never written
