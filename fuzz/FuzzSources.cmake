@@ -4,10 +4,14 @@ set(TAVROLIN_FUZZ_SOURCES_itemfile
   ${TAVROLIN_ROOT}/src/document/ItemList.cpp
   ${TAVROLIN_ROOT}/src/platform/Errors.cpp
   ${TAVROLIN_ROOT}/src/platform/FileName.cpp
+  ${TAVROLIN_ROOT}/src/platform/HugePages.cpp
   ${TAVROLIN_ROOT}/src/platform/OwnFile.cpp
+  ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp
   ${TAVROLIN_ROOT}/src/platform/SafeWrite.cpp)
 set(TAVROLIN_FUZZ_SOURCES_regfile
   ${TAVROLIN_ROOT}/src/settings/RegFile.cpp
   ${TAVROLIN_ROOT}/src/settings/RegKeyData.cpp
   ${TAVROLIN_ROOT}/src/platform/Errors.cpp
-  ${TAVROLIN_ROOT}/src/platform/FileName.cpp)
+  ${TAVROLIN_ROOT}/src/platform/FileName.cpp
+  ${TAVROLIN_ROOT}/src/platform/HugePages.cpp
+  ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp)

@@ -3,26 +3,18 @@
 #include "document/ChunkedArray.h"
 
 #include "platform/Errors.h"
-#include "platform/FileName.h"
+#include "platform/HugePages.h"
 #include "platform/OwnFile.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -75,88 +67,8 @@ struct WideSlice
     qsizetype size() const { return length; }
 };
 
-// Asks the kernel for huge pages under a large fresh allocation that is
-// about to be filled whole, so that it takes a few hundred page faults
-// rather than one per 4 KiB (only where transparent huge pages are enabled
-// on request). Nothing happens where it is not available.
-void adviseHugePages(const void *data, qsizetype size)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr quintptr huge = quintptr(2) << 20;
-    if (size < qsizetype(4 * huge))
-        return;
-    const quintptr first = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr last = (quintptr(data) + quintptr(size)) & ~(huge - 1);
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), size_t(last - first), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
 // Below this much dead text the store is never compacted.
 constexpr qsizetype compactThreshold = 64 * 1024;
-
-// How much one read() asks for: between two, a read that was told to stop
-// does.
-constexpr qsizetype readStep = qsizetype(64) << 20;
-
-// Reads the file at `path` whole. Only a regular file is read: a FIFO would
-// block in open() and a device such as /dev/zero never ends.
-QByteArray readRegularFile(const QString &path, const std::atomic<bool> *stop)
-{
-    const QByteArray name = fileNameToBytes(path);
-    struct stat st
-    {
-    };
-    if (name.isEmpty() || ::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError::forPath(path);
-
-    int fd;
-    do {
-        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw EFOpenError::forPath(path);
-
-    struct FdCloser
-    {
-        int fd;
-        ~FdCloser() { ::close(fd); }
-    } closer{fd};
-
-    // The path may have been replaced between stat() and open().
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        throw EFOpenError::forPath(path);
-
-    QByteArray buffer;
-    if (st.st_size > 0) {
-        if (quint64(st.st_size) >= quint64(std::numeric_limits<qsizetype>::max() / 2))
-            throw EFOpenError::forPath(path);
-        // Exactly the file's size, not filled in first: read() fills it.
-        buffer = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
-        adviseHugePages(buffer.constData(), buffer.size());
-    }
-    const qsizetype wanted = buffer.size();
-    qsizetype got = 0;
-    char *data = buffer.data();
-    while (got < wanted) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            throw EFOpenError::forPath(path);
-        const ssize_t n = ::read(fd, data + got, size_t(std::min(wanted - got, readStep)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw EFOpenError::forPath(path);
-        }
-        if (n == 0)
-            break; // the file shrank meanwhile: only what was read counts
-        got += n;
-    }
-    buffer.truncate(got);
-    return buffer;
-}
 
 // Where CR, LF and NUL bytes are among 64 bytes (bit i: byte i).
 struct LineEndMasks
@@ -667,7 +579,10 @@ int ItemList::Loaded::count() const
 
 ItemList::Loaded ItemList::readFile(const QString &path, const std::atomic<bool> *stop)
 {
-    QByteArray buffer = readRegularFile(path, stop);
+    RegularFile read = readRegularFile(path, {.stop = stop});
+    if (!read.isRead())
+        throw EFOpenError::forPath(path);
+    QByteArray buffer = std::move(read.contents);
 
     auto data = std::make_unique<Loaded::Data>();
     const bool narrow = NarrowSlice::fits(buffer.size(), buffer.size());

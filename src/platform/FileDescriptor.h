@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QtGlobal>
 
-#include <algorithm>
 #include <cerrno>
-#include <optional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -15,6 +13,7 @@ namespace tavrolin {
 class FileDescriptor
 {
 public:
+    FileDescriptor() = default;
     explicit FileDescriptor(int fd)
         : m_fd(fd)
     { }
@@ -25,18 +24,37 @@ public:
     }
     FileDescriptor(const FileDescriptor &) = delete;
     FileDescriptor &operator=(const FileDescriptor &) = delete;
+    FileDescriptor(FileDescriptor &&other) noexcept
+        : m_fd(other.release())
+    { }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
 
     int get() const { return m_fd; }
-    // Closes the descriptor now; false when close reports an error.
+    bool isOpen() const { return m_fd >= 0; }
+    // Owns `fd` from now on, closing the descriptor it owned before.
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Gives the descriptor up to the caller, who closes it.
+    int release() { return std::exchange(m_fd, -1); }
+    // Closes the descriptor now; false when close reports an error or there
+    // was none.
     bool close()
     {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
+        const int fd = release();
+        return fd >= 0 && ::close(fd) == 0;
     }
 
 private:
-    int m_fd;
+    int m_fd = -1;
 };
 
 // Writes all `size` bytes at `data`, going on after an interrupted or short
@@ -53,26 +71,6 @@ inline bool writeAll(int fd, const char *data, qsizetype size)
         size -= n;
     }
     return true;
-}
-
-// Reads from `fd` until its end or until `maxSize` bytes were read, going on
-// after an interrupted read; nothing when a read fails.
-inline std::optional<QByteArray> readUpTo(int fd, qint64 maxSize)
-{
-    QByteArray contents;
-    char chunk[65536];
-    while (contents.size() < maxSize) {
-        const ssize_t n = ::read(
-            fd, chunk, size_t(std::min<qint64>(qint64(sizeof chunk), maxSize - contents.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        contents.append(chunk, n);
-    }
-    return contents;
 }
 
 } // namespace tavrolin

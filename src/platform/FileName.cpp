@@ -1,13 +1,12 @@
 #include "platform/FileName.h"
 
-#include "platform/FileDescriptor.h"
+#include "platform/RegularFile.h"
 
 #include <QDir>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,22 +204,7 @@ QString canonicalFileName(const QString &name)
 
 std::optional<QByteArray> readSmallFile(const QString &name, qint64 maxSize, bool followLinks)
 {
-    const QByteArray bytes = fileNameToBytes(name);
-    if (bytes.isEmpty())
-        return std::nullopt;
-    const FileDescriptor file(::open(
-        bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW)));
-    struct stat st
-    {
-    };
-    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)
-        || st.st_size > maxSize)
-        return std::nullopt;
-    // One byte more than allowed tells a file that grew past the limit.
-    std::optional<QByteArray> contents = readUpTo(file.get(), maxSize + 1);
-    if (contents && contents->size() > maxSize)
-        return std::nullopt;
-    return contents;
+    return readRegularFile(name, {.maxSize = maxSize, .followLinks = followLinks}).takeContents();
 }
 
 QUrl fileUrl(const QString &name)

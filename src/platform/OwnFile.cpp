@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
+#include "platform/RegularFile.h"
 
 #include <QRandomGenerator>
 
@@ -91,11 +92,9 @@ bool appendToOwnFile(const QString &path, const QByteArray &record)
 
 std::optional<QByteArray> readOwnFile(const QString &path, qsizetype maxSize)
 {
-    FileDescriptor file(
-        ::open(fileNameToBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0 || !isOwnPlainFile(file.get()))
-        return std::nullopt;
-    return readUpTo(file.get(), maxSize);
+    return readRegularFile(
+        path, {.maxSize = maxSize, .cutAtMaxSize = true, .followLinks = false, .ownFileOnly = true})
+        .takeContents();
 }
 
 void removeOwnFile(const QString &path)

@@ -1,7 +1,9 @@
 #include "settings/Registry.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
+#include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 #include "settings/FileLock.h"
 #include "settings/RegFile.h"
@@ -12,51 +14,31 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tavrolin {
 namespace {
 
 enum class ReadResult { Ok, Missing, Unusable, TooLarge };
 
-// Reads a regular file whole. A path that is not a regular file (a folder,
-// a FIFO, a device) or cannot be read is Unusable.
-ReadResult readRegularFile(const QString &path, QByteArray &out)
+// Reads the settings file whole. A path that is not a regular file (a
+// folder, a FIFO, a device) or cannot be read is Unusable.
+ReadResult readSettingsFile(const QString &path, QByteArray &out)
 {
-    out.clear();
-    const QByteArray name = fileNameToBytes(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::Missing : ReadResult::Unusable;
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return ReadResult::Unusable;
-    }
-    if (st.st_size > regfile::MaxFileSize) {
-        ::close(fd);
+    RegularFile file = readRegularFile(path, {.maxSize = regfile::MaxFileSize});
+    out = std::move(file.contents);
+    switch (file.status) {
+    case RegularFile::Read:
+        return ReadResult::Ok;
+    case RegularFile::Missing:
+        return ReadResult::Missing;
+    case RegularFile::TooLarge:
         return ReadResult::TooLarge;
+    case RegularFile::Unusable:
+    case RegularFile::Stopped:
+        break;
     }
-    char buf[65536];
-    while (true) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return ReadResult::Unusable;
-        }
-        if (n == 0)
-            break;
-        out.append(buf, n);
-        if (out.size() > regfile::MaxFileSize) {
-            ::close(fd);
-            return ReadResult::TooLarge;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Ok;
+    return ReadResult::Unusable;
 }
 
 // Copies what is left to read of `from` to `to`.
@@ -69,14 +51,8 @@ bool copyAll(int from, int to)
             continue;
         if (n <= 0)
             return n == 0;
-        for (ssize_t put = 0; put < n;) {
-            const ssize_t m = ::write(to, buf + put, size_t(n - put));
-            if (m < 0 && errno == EINTR)
-                continue;
-            if (m <= 0)
-                return false;
-            put += m;
-        }
+        if (!writeAll(to, buf, n))
+            return false;
     }
 }
 
@@ -95,31 +71,29 @@ std::optional<RegKeyData> parseKeyFile(const QByteArray &bytes, const QByteArray
 // made.
 bool keepAside(const QString &file)
 {
-    const int from = ::open(fileNameToBytes(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (from < 0)
-        return false;
+    const FileDescriptor from(
+        ::open(fileNameToBytes(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st = {};
-    bool kept = false;
-    if (::fstat(from, &st) == 0 && S_ISREG(st.st_mode)) {
-        for (int n = 0; n < 1000; ++n) {
-            const QString aside
-                = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
-            const QByteArray to = fileNameToBytes(aside);
-            const int fd = ::open(
-                to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd < 0 && errno == EEXIST)
-                continue;
-            if (fd < 0)
-                break;
-            kept = copyAll(from, fd) && ::fchmod(fd, st.st_mode & 0777) == 0 && ::fsync(fd) == 0;
-            kept = ::close(fd) == 0 && kept;
-            if (!kept)
-                ::unlink(to.constData());
-            break;
-        }
+    if (from.get() < 0 || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    for (int n = 0; n < 1000; ++n) {
+        const QString aside
+            = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
+        const QByteArray to = fileNameToBytes(aside);
+        FileDescriptor copy(
+            ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (copy.get() < 0 && errno == EEXIST)
+            continue;
+        if (copy.get() < 0)
+            return false;
+        bool kept = copyAll(from.get(), copy.get()) && ::fchmod(copy.get(), st.st_mode & 0777) == 0
+            && ::fsync(copy.get()) == 0;
+        kept = copy.close() && kept;
+        if (!kept)
+            ::unlink(to.constData());
+        return kept;
     }
-    ::close(from);
-    return kept;
+    return false;
 }
 
 // Names and strings of the store are 8-bit text, kept byte for byte: a
@@ -171,7 +145,7 @@ bool Registry::OpenKey(const QString &path, bool canCreate)
 
     QByteArray bytes;
     std::optional<RegKeyData> contents;
-    switch (readRegularFile(file, bytes)) {
+    switch (readSettingsFile(file, bytes)) {
     case ReadResult::Ok:
         contents = parseKeyFile(bytes, keyName);
         break;
@@ -185,7 +159,7 @@ bool Registry::OpenKey(const QString &path, bool canCreate)
         FileLock lock(file + QStringLiteral(".lock"));
         if (!lock.tryLockFor(LockTimeout))
             return false;
-        const ReadResult again = readRegularFile(file, bytes);
+        const ReadResult again = readSettingsFile(file, bytes);
         if (again == ReadResult::Ok) {
             contents = parseKeyFile(bytes, keyName); // another copy made it meanwhile
         } else if (again == ReadResult::Missing) {
@@ -238,7 +212,7 @@ void Registry::commit()
         QByteArray onDisk;
         RegKeyData merged{m_keyName, {}};
         LinkHandling links = LinkHandling::ReplaceLink;
-        switch (readRegularFile(m_file, onDisk)) {
+        switch (readSettingsFile(m_file, onDisk)) {
         case ReadResult::Missing:
             break;
         case ReadResult::Unusable:

@@ -1,6 +1,7 @@
 #include "ui/list/ColumnWidthTracker.h"
 
 #include "document/ItemListModel.h"
+#include "platform/HugePages.h"
 #include "ui/list/ShownText.h"
 
 #include <QAbstractItemModel>
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
-
-#include <sys/mman.h>
 
 namespace tavrolin {
 namespace {
@@ -30,22 +29,6 @@ constexpr int boundsFromRows = 2000;
 qint32 to64(qreal pixels)
 {
     return qint32(std::lround(pixels * 64));
-}
-
-// Fewer page faults for a large array filled at once, where transparent
-// huge pages are enabled on request.
-void adviseHugePages(const void *data, qsizetype size)
-{
-#if defined(MADV_HUGEPAGE)
-    constexpr quintptr huge = quintptr(2) << 20;
-    const quintptr begin = (quintptr(data) + huge - 1) & ~(huge - 1);
-    const quintptr end = (quintptr(data) + quintptr(size)) & ~(huge - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
 }
 
 // The rows moved by a move of the model: first..last go before `row` (an
