@@ -1,5 +1,6 @@
 #include "app/IdleProbe.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
 
 #include <QAbstractEventDispatcher>
@@ -69,13 +70,13 @@ private:
         timespec now{};
         clock_gettime(CLOCK_MONOTONIC, &now);
         const qint64 ns = qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-        const int fd = ::open(fileNameToBytes(m_reportPath).constData(),
-            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd >= 0) {
+        const FileDescriptor file(::open(fileNameToBytes(m_reportPath).constData(),
+            O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (file.isOpen()) {
             const QByteArray report = "idle_ns " + QByteArray::number(ns) + "\nmaxrss_kb "
                 + QByteArray::number(peakResidentKiB()) + '\n';
-            [[maybe_unused]] const ssize_t written = ::write(fd, report.constData(), report.size());
-            ::close(fd);
+            [[maybe_unused]] const ssize_t written
+                = ::write(file.get(), report.constData(), report.size());
         }
         QCoreApplication::exit(0);
     }

@@ -34,12 +34,13 @@ extern "C" void onSessionEndSignal(int signalNumber)
 SessionEndSignals::SessionEndSignals(QObject *parent)
     : QObject(parent)
 {
-    if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_pipe[0] = m_pipe[1] = -1;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
         return; // the signals keep their default action
-    }
-    writeEnd = m_pipe[1];
-    m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
+    m_readEnd.reset(ends[0]);
+    m_writeEnd.reset(ends[1]);
+    writeEnd = m_writeEnd.get();
+    m_notifier = new QSocketNotifier(m_readEnd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SessionEndSignals::readPipe);
 
     struct sigaction action = {};
@@ -55,11 +56,7 @@ SessionEndSignals::~SessionEndSignals()
     for (const int signalNumber : HandledSignals)
         ::signal(signalNumber, SIG_DFL);
     writeEnd = -1;
-    delete m_notifier;
-    for (const int fd : m_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    delete m_notifier; // the pipe's ends are closed after it
 }
 
 void SessionEndSignals::readPipe()
@@ -67,7 +64,7 @@ void SessionEndSignals::readPipe()
     unsigned char bytes[16];
     ssize_t n;
     int last = 0;
-    while ((n = ::read(m_pipe[0], bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR)) {
+    while ((n = ::read(m_readEnd.get(), bytes, sizeof bytes)) > 0 || (n < 0 && errno == EINTR)) {
         if (n > 0)
             last = bytes[n - 1];
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QObject>
 
 class QSocketNotifier;
@@ -27,7 +29,8 @@ signals:
 private:
     void readPipe();
 
-    int m_pipe[2] = {-1, -1};
+    FileDescriptor m_readEnd;
+    FileDescriptor m_writeEnd;
     QSocketNotifier *m_notifier = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include "document/PathWatch.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QByteArrayList>
 #include <QSocketNotifier>
 
@@ -65,7 +67,7 @@ struct PathWatch::Private
     };
 
     QByteArray path;
-    int fd = -1;
+    FileDescriptor fd;
     QSocketNotifier *notifier = nullptr;
     // Folder watches (several roles where one folder is reached twice).
     std::map<int, std::vector<Role>> folders;
@@ -77,7 +79,8 @@ struct PathWatch::Private
     void watchFolder(const QByteArray &folder, const Role &role)
     {
         const quint32 mask = entryEvents | selfEvents | (role.last ? writeEvents : 0u);
-        const int wd = ::inotify_add_watch(fd, folder.constData(), mask | IN_ONLYDIR | IN_MASK_ADD);
+        const int wd
+            = ::inotify_add_watch(fd.get(), folder.constData(), mask | IN_ONLYDIR | IN_MASK_ADD);
         if (wd >= 0)
             folders[wd].push_back(role);
     }
@@ -87,7 +90,7 @@ struct PathWatch::Private
     void rebuild()
     {
         for (const auto &[wd, roles] : folders)
-            ::inotify_rm_watch(fd, wd);
+            ::inotify_rm_watch(fd.get(), wd);
         folders.clear();
         const QByteArrayList parts = path.split('/');
         QByteArray folder("/");
@@ -136,11 +139,11 @@ struct PathWatch::Private
         if (there && fileWatch >= 0 && st.st_dev == fileDevice && st.st_ino == fileInode)
             return;
         if (fileWatch >= 0)
-            ::inotify_rm_watch(fd, fileWatch);
+            ::inotify_rm_watch(fd.get(), fileWatch);
         fileWatch = -1;
         if (!there)
             return;
-        fileWatch = ::inotify_add_watch(fd, path.constData(), writeEvents | selfEvents);
+        fileWatch = ::inotify_add_watch(fd.get(), path.constData(), writeEvents | selfEvents);
         fileDevice = st.st_dev;
         fileInode = st.st_ino;
     }
@@ -153,7 +156,7 @@ struct PathWatch::Private
         bool notice = false;
         bool again = false;
         for (;;) {
-            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
@@ -203,10 +206,10 @@ PathWatch::PathWatch(const QByteArray &path, QObject *parent)
     , d(std::make_unique<Private>())
 {
     d->path = absolute(path);
-    d->fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (d->fd < 0)
+    d->fd.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!d->fd.isOpen())
         return; // out of watches: the file is still checked at every save
-    d->notifier = new QSocketNotifier(qintptr(d->fd), QSocketNotifier::Read, this);
+    d->notifier = new QSocketNotifier(qintptr(d->fd.get()), QSocketNotifier::Read, this);
     connect(d->notifier, &QSocketNotifier::activated, this, [this] {
         if (d->readEvents())
             emit noticed();
@@ -216,20 +219,18 @@ PathWatch::PathWatch(const QByteArray &path, QObject *parent)
 
 PathWatch::~PathWatch()
 {
-    if (d->fd >= 0) {
-        delete d->notifier;
-        ::close(d->fd);
-    }
+    // The notifier goes before the descriptor it watches.
+    delete d->notifier;
 }
 
 void PathWatch::rearm()
 {
-    if (d->fd < 0)
+    if (!d->fd.isOpen())
         return;
     // What the kernel reported until now still counts.
     const bool pending = d->readEvents();
     if (d->fileWatch >= 0)
-        ::inotify_rm_watch(d->fd, d->fileWatch);
+        ::inotify_rm_watch(d->fd.get(), d->fileWatch);
     d->fileWatch = -1;
     d->rebuild();
     if (pending)

@@ -146,8 +146,6 @@ public:
     TempFile() = default;
     ~TempFile()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
         if (!m_path.isEmpty())
             ::unlink(m_path.constData());
     }
@@ -162,31 +160,26 @@ public:
         const int fd = ::mkostemp(path.data(), O_CLOEXEC);
         if (fd < 0)
             return false;
-        m_fd = fd;
+        m_file.reset(fd);
         m_path = path;
         return true;
     }
     // A file in memory, with no name: the last resort.
     bool createInMemory()
     {
-        m_fd = ::memfd_create("tavrolin-save", MFD_CLOEXEC);
-        return m_fd >= 0;
+        m_file.reset(::memfd_create("tavrolin-save", MFD_CLOEXEC));
+        return m_file.isOpen();
     }
 
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_file.isOpen(); }
+    int fd() const { return m_file.get(); }
     const QByteArray &path() const { return m_path; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
+    bool close() { return m_file.close(); }
     void release() { m_path.clear(); }
 
 private:
     QByteArray m_path;
-    int m_fd = -1;
+    FileDescriptor m_file;
 };
 
 // Reads one list of extended-attribute names (listxattr/flistxattr) or one
@@ -428,13 +421,9 @@ void safeWriteWith(const QString &path, LinkHandling links, WriteContents &&writ
         temp.release();
 
         // Make the rename itself durable.
-        const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            const bool synced = ::fsync(dirFd) == 0;
-            ::close(dirFd);
-            if (!synced)
-                throw EWriteError::standard();
-        }
+        const FileDescriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (dir.isOpen() && ::fsync(dir.get()) != 0)
+            throw EWriteError::standard();
     }
 
     removeStaleTemporaries(folder, name);

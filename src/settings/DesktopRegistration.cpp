@@ -1,6 +1,7 @@
 #include "settings/DesktopRegistration.h"
 
 #include "platform/Errors.h"
+#include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
 #include "platform/SafeWrite.h"
 #include "settings/XdgPaths.h"
@@ -280,10 +281,10 @@ void SetNewMenuEntry(bool include)
         // The template is made only where nothing stands. Whatever is there
         // already (the user's own template with items, a link to a list,
         // even a dangling link) is the entry, and is never written to.
-        const int fd
-            = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (::close(fd) != 0)
+        FileDescriptor entry(
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (entry.isOpen()) {
+            if (!entry.close())
                 throw ERegistryException::failedToSetData(QStringLiteral("NullFile"));
             return;
         }

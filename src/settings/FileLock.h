@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileDescriptor.h"
+
 #include <QString>
 
 #include <chrono>
@@ -23,11 +25,11 @@ public:
     // opened or created.
     bool tryLockFor(std::chrono::milliseconds timeout);
     void unlock();
-    bool isLocked() const { return m_fd >= 0; }
+    bool isLocked() const { return m_file.isOpen(); }
 
 private:
     QString m_path;
-    int m_fd = -1;
+    FileDescriptor m_file;
 };
 
 } // namespace tavrolin

@@ -1,5 +1,6 @@
 #include "version/ElfSection.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
 
 #include <QFile>
@@ -110,18 +111,15 @@ std::optional<QByteArray> readElfSection(
     const QString &path, const QByteArray &name, qint64 maxSize)
 {
     // Only regular files: opening a FIFO would block, a device never ends.
-    const int fd = ::open(fileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
+    FileDescriptor fd(::open(fileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st
     {
     };
     QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!fd.isOpen() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return std::nullopt;
-    }
+    fd.release(); // the QFile closes it now
 
     ElfFile elf(file);
     if (!elf.readHeader())
