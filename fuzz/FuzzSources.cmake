@@ -2,6 +2,7 @@
 # itself, with coverage instrumentation). Needs TAVROLIN_ROOT.
 set(TAVROLIN_FUZZ_SOURCES_itemfile
   ${TAVROLIN_ROOT}/src/document/ItemList.cpp
+  ${TAVROLIN_ROOT}/src/document/ItemFileReader.cpp
   ${TAVROLIN_ROOT}/src/platform/Errors.cpp
   ${TAVROLIN_ROOT}/src/platform/FileName.cpp
   ${TAVROLIN_ROOT}/src/platform/HugePages.cpp

@@ -9,6 +9,8 @@
 
 namespace tavrolin {
 
+struct ItemStorage;
+
 // Told about every change of an ItemList, so that a model can forward
 // per-row notifications to a view. Each begin call is followed by its end
 // call once the list has changed.
@@ -87,8 +89,7 @@ public:
 
     private:
         friend class ItemList;
-        struct Data;
-        std::unique_ptr<Data> d;
+        std::unique_ptr<ItemStorage> d;
     };
     // Reads and splits the file as LoadFromFile does, with its errors. Uses
     // no list: safe on any thread. When `stop` is given and becomes true,
@@ -118,8 +119,7 @@ public:
 
     private:
         friend class ItemList;
-        struct Data;
-        std::shared_ptr<const Data> d;
+        std::shared_ptr<const ItemStorage> d;
     };
     Snapshot snapshot() const;
 
