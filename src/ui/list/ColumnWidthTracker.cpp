@@ -1,6 +1,7 @@
 #include "ui/list/ColumnWidthTracker.h"
 
 #include "document/ItemListModel.h"
+#include "platform/Logging.h"
 #include "ui/list/ShownText.h"
 
 #include <QAbstractItemModel>
@@ -118,6 +119,9 @@ struct ColumnWidthTracker::Job
             run();
         } catch (...) {
             failed = true;
+            qCWarning(lcUi,
+                "Measuring the items' widths failed on its own thread: it runs again "
+                "on the window's thread");
         }
     }
 
@@ -399,8 +403,12 @@ void ColumnWidthTracker::startJob()
                 QMetaObject::invokeMethod(
                     this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
         });
-    } catch (const std::system_error &) {
+    } catch (const std::system_error &error) {
         // No thread to be had: the bounds are worked out here and now.
+        qCWarning(lcUi,
+            "No thread for measuring the items' widths: %s. They are measured on the "
+            "window's thread",
+            error.what());
         job->run();
         m_job = job;
         finishJob(job);
