@@ -98,9 +98,8 @@ void LoadSettings(SettingsWindow &window)
                         qUtf8Printable(settingsFileForDisplay()));
                 else
                     qCWarning(lcSettings,
-                        "Reading the settings from %s stopped: %s. The settings not read keep "
-                        "their "
-                        "defaults",
+                        "Reading the settings from %s stopped: %s. The settings not read "
+                        "keep their defaults",
                         qUtf8Printable(settingsFileForDisplay()), error.what());
             }
             reg.CloseKey();
