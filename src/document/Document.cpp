@@ -8,6 +8,7 @@
 #include "document/KeptItems.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
+#include "platform/Logging.h"
 #include "platform/OwnFile.h"
 
 #include <QThreadPool>
@@ -266,9 +267,13 @@ std::optional<QString> Document::keepUnsavedItems(const QString &dataFolder)
     if (!untitled) {
         try {
             kept = m_items.SaveToNewFile(folderOfFileName(m_currentFileName), prefix);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             // The folder takes no new file (read-only, gone, full): the
             // program's own folder is the next place.
+            qCWarning(lcFile,
+                "Cannot keep the unsaved items of %s beside it: %s. They go to %s instead",
+                qUtf8Printable(fileNameForDisplay(m_currentFileName)), error.what(),
+                qUtf8Printable(fileNameForDisplay(dataFolder)));
         }
     }
     if (kept.isEmpty()) {
@@ -518,9 +523,16 @@ bool Document::reloadIfChangedOnDisk()
         std::shared_ptr<ItemList::Loaded> loaded;
         try {
             loaded = std::make_shared<ItemList::Loaded>(ItemList::readFile(path, stop.get()));
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             // Not readable now (or stopped): the items stay as they are,
             // and Save asks before it writes over the file.
+            if (stop->load())
+                qCDebug(
+                    lcFile, "Reading %s again stopped", qUtf8Printable(fileNameForDisplay(path)));
+            else
+                qCWarning(lcFile,
+                    "Cannot read %s again after it changed: %s. The items shown stay as they are",
+                    qUtf8Printable(fileNameForDisplay(path)), error.what());
         }
         QMetaObject::invokeMethod(
             context,

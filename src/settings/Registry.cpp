@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileName.h"
+#include "platform/Logging.h"
 #include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 #include "settings/FileLock.h"
@@ -167,7 +168,11 @@ bool Registry::OpenKey(const QString &path, bool canCreate)
             try {
                 // A dangling link is replaced, not followed (see commit()).
                 safeWriteFile(file, regfile::serialize(empty), LinkHandling::ReplaceLink);
-            } catch (const EError &) {
+            } catch (const EError &error) {
+                qCWarning(lcSettings,
+                    "Cannot create the settings file %s: %s. The settings are neither read nor "
+                    "stored",
+                    qUtf8Printable(fileNameForDisplay(file)), error.what());
                 return false;
             }
             contents = std::move(empty);
@@ -236,8 +241,10 @@ void Registry::commit()
         const QByteArray bytes = regfile::serialize(merged);
         if (bytes != onDisk)
             safeWriteFile(m_file, bytes, links);
-    } catch (const std::exception &) {
-        // A failed write leaves the old file; nothing is reported.
+    } catch (const std::exception &error) {
+        // A failed write leaves the old file; the user is not told.
+        qCWarning(lcSettings, "Cannot store the settings in %s: %s. The file stays as it was",
+            qUtf8Printable(fileNameForDisplay(m_file)), error.what());
     }
 }
 
@@ -251,6 +258,11 @@ const RegKeyData &Registry::contents() const
 bool Registry::ValueExists(const QString &name) const
 {
     return m_open && m_contents && m_contents->find(fromText(name)) != nullptr;
+}
+
+bool Registry::isEmpty() const
+{
+    return m_open && m_contents && m_contents->values.isEmpty();
 }
 
 const RegValue &Registry::dwordValue(const QString &name) const

@@ -52,6 +52,9 @@ public:
     void CloseKey();
 
     bool ValueExists(const QString &name) const;
+    // Whether the key holds no value at all, as a fresh key does (false
+    // when its file cannot be parsed).
+    bool isEmpty() const;
     bool ReadBool(const QString &name) const;
     int ReadInteger(const QString &name) const;
     QString ReadString(const QString &name) const;

@@ -1,5 +1,7 @@
 #include "settings/Settings.h"
 
+#include "platform/FileName.h"
+#include "platform/Logging.h"
 #include "settings/DesktopRegistration.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
@@ -66,6 +68,12 @@ void writeSettings(Registry &reg, const SettingsWindow &window)
         reg.WriteString(QStringLiteral("LastFile"), window.CurrentFileName());
 }
 
+// The settings file, as messages name it.
+QString settingsFileForDisplay()
+{
+    return fileNameForDisplay(Registry::fileForKey(res::settingsKeyPath()));
+}
+
 } // namespace
 
 QString dialogFolderText(const QString &folder)
@@ -82,8 +90,17 @@ void LoadSettings(SettingsWindow &window)
         if (reg.OpenKey(res::settingsKeyPath(), true)) {
             try {
                 readSettings(reg, window);
-            } catch (const std::exception &) {
-                // The first value that cannot be read ends the reading.
+            } catch (const std::exception &error) {
+                // The first value that cannot be read ends the reading. A
+                // key without values is a first start's: nothing is wrong.
+                if (reg.isEmpty())
+                    qCDebug(lcSettings, "No settings stored in %s yet: the defaults stay",
+                        qUtf8Printable(settingsFileForDisplay()));
+                else
+                    qCWarning(lcSettings,
+                        "Reading the settings from %s stopped: %s. The settings not read "
+                        "keep their defaults",
+                        qUtf8Printable(settingsFileForDisplay()), error.what());
             }
             reg.CloseKey();
         }
@@ -99,12 +116,17 @@ void SaveSettings(SettingsWindow &window)
             return;
         try {
             writeSettings(reg, window);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
             // What was written before the failure is still stored.
+            qCWarning(lcSettings,
+                "Storing the settings in %s stopped: %s. The values written before it are stored",
+                qUtf8Printable(settingsFileForDisplay()), error.what());
         }
         reg.CloseKey();
-    } catch (const std::exception &) {
-        // Settings that cannot be stored are not reported.
+    } catch (const std::exception &error) {
+        // Settings that cannot be stored are not shown to the user.
+        qCWarning(lcSettings, "Cannot store the settings in %s: %s. They are not stored",
+            qUtf8Printable(settingsFileForDisplay()), error.what());
     }
 }
 

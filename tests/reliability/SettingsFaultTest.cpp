@@ -55,6 +55,9 @@ class SettingsFaultTest : public QObject
         env.insert(s("XDG_CONFIG_HOME"), m_home->filePath(s("config")));
         env.insert(s("XDG_DATA_HOME"), m_home->filePath(s("data")));
         env.insert(s("QT_QPA_PLATFORM"), s("offscreen"));
+        // The log as it is by default: warnings only, each after its category.
+        env.remove(s("QT_LOGGING_RULES"));
+        env.remove(s("QT_MESSAGE_PATTERN"));
         p.setProcessEnvironment(env);
         p.start(s(TAVROLIN_PROGRAM_DRIVER), arguments);
     }
@@ -151,7 +154,7 @@ private slots:
     }
 
     // A settings file that cannot be read: the program starts with its
-    // defaults and says nothing; at its end the file is kept aside byte for
+    // defaults and shows nothing (the log says it); at its end the file is kept aside byte for
     // byte and a fresh one is written.
     void corruptSettings_startsWithDefaultsKeepsFileAside_data()
     {
@@ -183,6 +186,11 @@ private slots:
         QVERIFY2(!out.contains("error: "), out.constData());
         QVERIFY2(out.contains("title: Tavrolin - Editing (untitled)\n"), out.constData());
         QVERIFY2(out.contains("\nended"), out.constData());
+        // Nothing in a message box, but the log says why the settings were not applied.
+        const QByteArray log = program.readAllStandardError();
+        const QByteArray warning = "tavrolin.settings: Reading the settings from "
+            + QFile::encodeName(settingsFile()) + " stopped: ";
+        QVERIFY2(log.contains(warning), log.constData());
 
         QCOMPARE(readBytes(settingsFile() + s(".bad")), bytes);
         QVERIFY(storedKey().find("LastFileKeep"));

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,7 @@ void SettingsTest::load_appliesStoredValues_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<State>("expected");
+    QTest::addColumn<bool>("stops"); // a value that cannot be read ends the reading
 
     const State defaults;
     State s;
@@ -143,7 +145,7 @@ void SettingsTest::load_appliesStoredValues_data()
               "\"FontBold\"=dword:00000001\n\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"/a/b/"
               "\"\n"
               "\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/gone/list \\\"1\\\".tvl\"\n"
-                                       << s;
+                                       << s << false;
 
     s = defaults;
     s.posKeep = true;
@@ -151,7 +153,7 @@ void SettingsTest::load_appliesStoredValues_data()
             + "\"PosKeep\"=dword:00000001\n\"WinLeft\"=dword:00000001\n\"FontKeep\"=dword:"
               "00000001\n"
               "\"InitialDir\"=\"/x\"\n\"LastFileKeep\"=dword:00000001\n\"LastFile\"=\"/f.tvl\"\n"
-                                                                       << s;
+                                                                       << s << true;
 
     s = defaults;
     s.posKeep = true;
@@ -159,19 +161,19 @@ void SettingsTest::load_appliesStoredValues_data()
     QTest::addRow("string where a number belongs") << Head
             + "\"PosKeep\"=dword:00000001\n\"WinTop\"=dword:00000007\n\"WinLeft\"=\"10\"\n"
               "\"WinWidth\"=dword:00000001\n\"FontKeep\"=dword:00000000\n"
-                                                   << s;
+                                                   << s << true;
 
     QTest::addRow("PosKeep stored as a string") << Head
             + "\"PosKeep\"=\"1\"\n\"FontKeep\"=dword:00000001\n\"InitialDir\"=\"/x\"\n"
               "\"LastFileKeep\"=dword:00000000\n"
-                                                << defaults;
+                                                << defaults << true;
 
     s = defaults;
     s.posKeep = true;
     s.top = 1;
     QTest::addRow("dword of two bytes is the wrong kind") << Head
             + "\"PosKeep\"=dword:00000002\n\"WinTop\"=dword:00000001\n\"WinLeft\"=hex(4):01,00\n"
-                                                          << s;
+                                                          << s << true;
 
     s = defaults;
     s.fontKeep = true;
@@ -185,7 +187,7 @@ void SettingsTest::load_appliesStoredValues_data()
               "00000000\n"
               "\"FontItalic\"=dword:00000001\n\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:"
               "00000000\n"
-              "\"LastFile\"=\"/not/read.tvl\"\n" << s;
+              "\"LastFile\"=\"/not/read.tvl\"\n" << s << false;
 
     s = defaults;
     s.fontKeep = true;
@@ -194,14 +196,14 @@ void SettingsTest::load_appliesStoredValues_data()
             + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000001\n"
               "\"FontColor\"=dword:80000008\n\"FontSize\"=dword:00000008\n\"FontBold\"=dword:"
               "00000001\n"
-              "\"InitialDir\"=\"/x\"\n" << s;
+              "\"InitialDir\"=\"/x\"\n" << s << true;
 
     s = defaults;
     s.openDir = s.saveDir = QStringLiteral("/");
     s.currentFileName = QString();
     QTest::addRow("root folder stays, missing LastFile gives empty name") << Head
             + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=\"/\"\n"
-              "\"LastFileKeep\"=dword:00000001\n" << s;
+              "\"LastFileKeep\"=dword:00000001\n" << s << false;
 
     s = defaults;
     s.openDir = s.saveDir = QStringLiteral("$HOME/a/");
@@ -210,13 +212,13 @@ void SettingsTest::load_appliesStoredValues_data()
             + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n"
               "\"InitialDir\"=hex(2):24,48,4f,4d,45,2f,61,2f,2f,00\n\"LastFileKeep\"=dword:"
               "00000001\n"
-              "\"LastFile\"=hex(1):61,62,00,63,00\n" << s;
+              "\"LastFile\"=hex(1):61,62,00,63,00\n" << s << false;
 
     s = defaults;
     QTest::addRow("folder stored as a number ends the reading") << Head
             + "\"PosKeep\"=dword:00000000\n\"FontKeep\"=dword:00000000\n\"InitialDir\"=dword:"
               "00000001\n"
-              "\"LastFileKeep\"=dword:00000000\n" << s;
+              "\"LastFileKeep\"=dword:00000000\n" << s << true;
 
     s = defaults;
     s.openDir = s.saveDir = QStringLiteral("/x");
@@ -224,23 +226,31 @@ void SettingsTest::load_appliesStoredValues_data()
     QTest::addRow("binary value without data reads as empty text; CRLF; any case") << QByteArray(
         "REGEDIT4\r\n\r\n[hkey_current_user\\software\\morvane\\tavrolin]\r\n"
         "\"poskeep\"=dword:00000000\r\n\"FONTKEEP\"=dword:00000000\r\n\"InitialDir\"=\"/x/\"\r\n"
-        "\"LastFile\"=hex:\r\n\"LastFileKeep\"=dword:00000000\r\n") << s;
+        "\"LastFile\"=hex:\r\n\"LastFileKeep\"=dword:00000000\r\n") << s << false;
 
     QTest::addRow("unterminated string") << Head + "\"PosKeep\"=dword:00000001\n\"WinTop\"=\"12\n"
-                                         << defaults;
+                                         << defaults << true;
     QTest::addRow("binary garbage") << QByteArray("\x7f"
                                                   "ELF\x02\x01\x01\0\0\0",
-        10) << defaults;
+        10) << defaults << true;
     QTest::addRow("another key's file") << QByteArray(
         "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Other]\n\"PosKeep\"=dword:00000001\n")
-                                        << defaults;
+                                        << defaults << true;
 }
 
 void SettingsTest::load_appliesStoredValues()
 {
     QFETCH(QByteArray, file);
     QFETCH(State, expected);
+    QFETCH(bool, stops);
     store(file);
+    const QRegularExpression warning(QStringLiteral("^Reading the settings from %1 stopped: .+\\. "
+                                                    "The settings not read keep their defaults$")
+                                         .arg(QRegularExpression::escape(settingsFile())));
+    if (stops)
+        QTest::ignoreMessage(QtWarningMsg, warning);
+    else
+        QTest::failOnWarning(warning);
     FakeSettingsWindow window;
     LoadSettings(window);
     QCOMPARE(window.s.toText(), expected.toText());
@@ -249,6 +259,7 @@ void SettingsTest::load_appliesStoredValues()
 
 void SettingsTest::firstStart_createsEmptyKeyAndKeepsDefaults()
 {
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); // nothing went wrong
     FakeSettingsWindow window;
     LoadSettings(window);
     QCOMPARE(window.s.toText(), State().toText());

@@ -2,6 +2,7 @@
 
 #include "document/ItemListModel.h"
 #include "platform/HugePages.h"
+#include "platform/Logging.h"
 #include "ui/list/ShownText.h"
 
 #include <QAbstractItemModel>
@@ -101,6 +102,9 @@ struct ColumnWidthTracker::Job
             run();
         } catch (...) {
             failed = true;
+            qCWarning(lcUi,
+                "Measuring the items' widths failed on its own thread: it runs again "
+                "on the window's thread");
         }
     }
 
@@ -382,8 +386,12 @@ void ColumnWidthTracker::startJob()
                 QMetaObject::invokeMethod(
                     this, [this, job] { finishJob(job); }, Qt::QueuedConnection);
         });
-    } catch (const std::system_error &) {
+    } catch (const std::system_error &error) {
         // No thread to be had: the bounds are worked out here and now.
+        qCWarning(lcUi,
+            "No thread for measuring the items' widths: %s. They are measured on the "
+            "window's thread",
+            error.what());
         job->run();
         m_job = job;
         finishJob(job);

@@ -4,6 +4,7 @@
 #include "document/KeptItems.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
+#include "platform/Logging.h"
 #include "settings/Settings.h"
 #include "settings/XdgPaths.h"
 #include "ui/common/Guarded.h"
@@ -191,12 +192,13 @@ void TForm1::logOff()
     // The process may not live to its destruction: everything is stored now.
     try {
         if (const std::optional<QString> kept = m_document.keepUnsavedItems(dataFolder()))
-            qWarning("Tavrolin: the unsaved items of %s were kept in %s",
-                fileNameToBytes(m_document.CurrentFileName()).constData(),
-                fileNameToBytes(*kept).constData());
+            qCWarning(lcUi, "The session ends: the unsaved items of %s were kept in %s",
+                qUtf8Printable(fileNameForDisplay(m_document.CurrentFileName())),
+                qUtf8Printable(fileNameForDisplay(*kept)));
     } catch (const std::exception &error) {
-        qWarning("Tavrolin: the unsaved items of %s could not be kept: %s",
-            fileNameToBytes(m_document.CurrentFileName()).constData(), error.what());
+        qCWarning(lcUi,
+            "The session ends: the unsaved items of %s could not be kept: %s. They are lost",
+            qUtf8Printable(fileNameForDisplay(m_document.CurrentFileName())), error.what());
     }
     storeSettingsOnce();
     terminate();

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -1158,6 +1159,20 @@ private slots:
         if (folderGone)
             QVERIFY(QDir(path(QStringLiteral("lists"))).removeRecursively());
 
+        // Nobody may be there to read a message box: what happened goes to the log.
+        const QString listShown = named ? list : QStringLiteral("(untitled)");
+        if (folderGone)
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(QStringLiteral("^Cannot keep the unsaved items of %1 beside "
+                                                  "it: .+\\. They go to %2 instead$")
+                                       .arg(QRegularExpression::escape(list),
+                                           QRegularExpression::escape(dataFolder))));
+        if (!keptIn.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("^The session ends: the unsaved items of %1 were kept in %2/")
+                        .arg(QRegularExpression::escape(listShown),
+                            QRegularExpression::escape(path(keptIn)))));
         form->logOff();
         QVERIFY(m_questions.isEmpty());
         QVERIFY(m_errors.isEmpty());
@@ -1200,7 +1215,7 @@ private slots:
             ? QStringList()
             : QStringList{QStringLiteral("The unsaved items of %1 were kept in %2 when the "
                                          "session ended.")
-                              .arg(named ? list : QStringLiteral("(untitled)"), kept.value(0))};
+                              .arg(listShown, kept.value(0))};
         QCOMPARE(m_errors, expected);
         next.reset();
         m_errors.clear();
