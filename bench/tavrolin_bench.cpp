@@ -41,11 +41,12 @@
 #include "app/TavrolinApplication.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
+#include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "settings/RegFile.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
-#include "ui/common/MessageBoxes.h"
+#include "ui/common/QtDesktopDialogs.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/MainMenus.h"
@@ -135,11 +136,25 @@ int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed)
     return 0;
 }
 
+// The windows' dialogs: an error shown ends the run, a question (Delete's)
+// is answered Yes.
+class BenchDialogs : public QtDesktopDialogs
+{
+public:
+    BenchDialogs()
+        : QtDesktopDialogs(nullptr)
+    { }
+    void showError(const QString &message) override { fail(standardErrorText(message)); }
+    bool askQuestion(const QString &, const QString &) override { return true; }
+};
+
 // A main window with an empty document (no file on its command line). It
 // does not keep its last file, so that the next run starts empty too.
 std::unique_ptr<TForm1> emptyWindow()
 {
-    auto window = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
+    static BenchDialogs dialogs;
+    auto window
+        = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()}, dialogs);
     window->settings().setLastFileKeep(false);
     return window;
 }
@@ -243,7 +258,6 @@ int edits(const QString &path, int rounds, unsigned seed)
     view->widthTracker()->maxWidth();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
-    setQuestionHook([](const QString &, const QString &) { return true; });
 
     std::mt19937_64 random(seed);
     auto row = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
@@ -550,7 +564,6 @@ int main(int argc, char **argv)
     TavrolinApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Morvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
-    setErrorDisplayHook([](const QString &text) { fail(text); });
     if (command == QStringLiteral("load") && args.size() == 2)
         return load(args[1]);
     if (command == QStringLiteral("swap") && args.size() == 3)

@@ -41,7 +41,7 @@ QByteArray TavrolinApplication::preferredPlatform(const QProcessEnvironment &env
 bool TavrolinApplication::notify(QObject *receiver, QEvent *event)
 {
     bool result = false;
-    guarded([&] { result = QApplication::notify(receiver, event); });
+    guarded(receiver, [&] { result = QApplication::notify(receiver, event); });
     return result;
 }
 

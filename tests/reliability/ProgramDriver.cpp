@@ -24,7 +24,8 @@
 
 #include "app/TavrolinApplication.h"
 #include "document/ItemListModel.h"
-#include "ui/common/MessageBoxes.h"
+#include "platform/Errors.h"
+#include "ui/common/QtDesktopDialogs.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/TForm1.h"
@@ -55,6 +56,25 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The program's dialogs, but for the error display, written to standard
+// output, and the question box, answered No.
+class PrintingDialogs : public tavrolin::QtDesktopDialogs
+{
+public:
+    using QtDesktopDialogs::QtDesktopDialogs;
+
+    void showError(const QString &message) override
+    {
+        std::printf("error: %s\n", oneLine(tavrolin::standardErrorText(message)).constData());
+        std::fflush(stdout);
+    }
+    bool askQuestion(const QString &, const QString &) override
+    {
+        std::puts("question");
+        return false;
+    }
+};
 
 // Edit mode, the editor opened on item `index`, Enter, Save.
 void editUnchangedAndSave(tavrolin::TForm1 &form1, int index)
@@ -118,16 +138,9 @@ int main(int argc, char **argv)
     const QStringList arguments = tavrolin::TavrolinApplication::programArguments(argc, argv);
     int qtArgc = 1;
     tavrolin::TavrolinApplication application(qtArgc, argv);
-    tavrolin::setErrorDisplayHook([](const QString &text) {
-        std::printf("error: %s\n", oneLine(text).constData());
-        std::fflush(stdout);
-    });
-    tavrolin::setQuestionHook([](const QString &, const QString &) {
-        std::puts("question");
-        return false;
-    });
-
-    tavrolin::TForm1 form1(arguments);
+    // The file and font dialogs have no owner; the driver opens none.
+    PrintingDialogs dialogs(nullptr);
+    tavrolin::TForm1 form1(arguments, dialogs);
     tavrolin::Document &doc = form1.document();
     const tavrolin::ItemList &items = doc.items();
     std::printf("title: %s\n", oneLine(form1.windowTitle()).constData());

@@ -33,8 +33,7 @@ allowed=(
   # Qt's file dialog lists and returns names as text, so a name that is not
   # UTF-8 cannot be picked in it; such a list opens from the command line
   # and from LastFile, which keep its bytes.
-  'src/ui/main/TForm1.h QFileDialog'
-  'src/ui/main/TForm1.cpp QFileDialog'
+  'src/ui/common/QtDesktopDialogs.cpp QFileDialog'
   # The build-time generator of the version block: it reads the paths CMake
   # gives it, never a user's.
   'src/version/generator/main.cpp *'

@@ -12,18 +12,6 @@
 namespace tavrolin {
 namespace {
 
-ErrorDisplayHook &errorHook()
-{
-    static ErrorDisplayHook hook;
-    return hook;
-}
-
-QuestionHook &questionHook()
-{
-    static QuestionHook hook;
-    return hook;
-}
-
 // A Yes/No box that only a button closes: Esc and the close box are ignored.
 class QuestionBox : public QMessageBox
 {
@@ -49,7 +37,7 @@ protected:
     }
 };
 
-QPointer<QWidget> &mainWindow()
+QPointer<QWidget> &mainWindowPointer()
 {
     static QPointer<QWidget> window;
     return window;
@@ -59,8 +47,8 @@ QWidget *dialogParent()
 {
     if (QWidget *dialog = QApplication::activeModalWidget())
         return dialog;
-    if (mainWindow())
-        return mainWindow();
+    if (QWidget *window = mainWindow())
+        return window;
     return QApplication::activeWindow();
 }
 
@@ -78,10 +66,6 @@ void setPlainText(QMessageBox &box, const QString &text)
 void showStandardError(const QString &message)
 {
     const QString text = standardErrorText(message);
-    if (errorHook()) {
-        errorHook()(text);
-        return;
-    }
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), QString(),
         QMessageBox::Ok, dialogParent());
     setPlainText(box, text);
@@ -91,8 +75,6 @@ void showStandardError(const QString &message)
 
 bool askQuestion(const QString &text, const QString &caption)
 {
-    if (questionHook())
-        return questionHook()(text, caption);
     QuestionBox box(QMessageBox::NoIcon, caption, QString(), QMessageBox::Yes | QMessageBox::No,
         dialogParent());
     setPlainText(box, text);
@@ -106,17 +88,12 @@ bool askQuestion(const QString &text, const QString &caption)
 
 void setMainWindow(QWidget *window)
 {
-    mainWindow() = window;
+    mainWindowPointer() = window;
 }
 
-void setErrorDisplayHook(ErrorDisplayHook hook)
+QWidget *mainWindow()
 {
-    errorHook() = std::move(hook);
-}
-
-void setQuestionHook(QuestionHook hook)
-{
-    questionHook() = std::move(hook);
+    return mainWindowPointer();
 }
 
 } // namespace tavrolin

@@ -2,11 +2,12 @@
 
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 namespace tavrolin {
+
+// The boxes themselves, as QtDesktopDialogs shows them. The program asks
+// for them through its window's DesktopDialogs, never here directly.
 
 // The standard error display: a message box with the application title as
 // caption, an error icon and OK. `message` is the error's own message; the
@@ -26,12 +27,7 @@ bool askQuestion(const QString &text, const QString &caption);
 // whatever window the desktop last activated (after a file dialog closes,
 // none for a moment).
 void setMainWindow(QWidget *window);
-
-// Test seams: when set, these replace the boxes. The error hook receives
-// the text as it would be shown (with the final period rule applied).
-using ErrorDisplayHook = std::function<void(const QString &shownText)>;
-using QuestionHook = std::function<bool(const QString &text, const QString &caption)>;
-void setErrorDisplayHook(ErrorDisplayHook hook);
-void setQuestionHook(QuestionHook hook);
+// The window set last; null once it is gone.
+QWidget *mainWindow();
 
 } // namespace tavrolin

@@ -90,7 +90,7 @@ QPushButton *TOptionsBox::addButton(
         // The button's result is the dialog's before the handler runs: a
         // failing OK still closes the dialog once the error was shown.
         const int result = button->property(modalResultProperty).toInt();
-        guarded([this, button] { ButtonClick(button); });
+        guarded(this, [this, button] { ButtonClick(button); });
         if (result != mrNone)
             done(result);
     });
@@ -101,7 +101,7 @@ void TOptionsBox::showEvent(QShowEvent *event)
 {
     if (!m_activated) {
         m_activated = true;
-        guarded([this] { FormActivate(); });
+        guarded(this, [this] { FormActivate(); });
     }
     QDialog::showEvent(event);
 }

@@ -2,12 +2,12 @@
 
 #include "Resources.h"
 #include "platform/FileName.h"
+#include "ui/common/DesktopDialogs.h"
 #include "ui/common/ReadableColor.h"
 #include "ui/dialogs/ModalResult.h"
 #include "version/VersionInfo.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -40,10 +40,11 @@ void setTextAndFit(QLabel *label, const QString &text)
 
 } // namespace
 
-TmvAboutBox::TmvAboutBox(QWidget *owner, const QString &exeName)
+TmvAboutBox::TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString &exeName)
     : QDialog(owner,
         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
             | Qt::MSWindowsFixedSizeDialogHint)
+    , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("mvAboutBox"));
     setFixedSize(298, 218);
@@ -105,7 +106,7 @@ bool TmvAboutBox::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton
             && WebLink->rect().contains(mouse->position().toPoint())) {
-            WebLinkClick();
+            WebLinkClick(m_dialogs);
             return true;
         }
     }
@@ -150,9 +151,9 @@ void TmvAboutBox::reject()
     done(mrCancel);
 }
 
-void ShowAbout(QWidget *owner)
+void ShowAbout(QWidget *owner, DesktopDialogs &dialogs)
 {
-    QPointer<TmvAboutBox> box = new TmvAboutBox(owner);
+    QPointer<TmvAboutBox> box = new TmvAboutBox(owner, dialogs);
     box->exec();
     delete box.data();
 }
@@ -162,9 +163,9 @@ QString homePageAddress()
     return QCoreApplication::translate("TmvAboutBox", "https://morvane.example/tavrolin");
 }
 
-void WebLinkClick()
+void WebLinkClick(DesktopDialogs &dialogs)
 {
-    QDesktopServices::openUrl(QUrl(homePageAddress()));
+    dialogs.openUrl(QUrl(homePageAddress()));
 }
 
 } // namespace tavrolin

@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace tavrolin {
 
+class DesktopDialogs;
+
 // The About dialog: the product name, the version and copyright line read
 // from the program file's version information, the program's icon, and a
 // link to the maker's home page.
@@ -18,8 +20,9 @@ class TmvAboutBox : public QDialog
 
 public:
     // `exeName` is the program file whose version information is shown;
-    // empty means the running program's own file.
-    explicit TmvAboutBox(QWidget *owner, const QString &exeName = QString());
+    // empty means the running program's own file. The link opens the home
+    // page through `dialogs`, which must outlive the dialog.
+    TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString &exeName = QString());
 
     QFrame *Panel1 = nullptr;
     QPushButton *OKButton = nullptr;
@@ -41,17 +44,20 @@ protected:
 private:
     void FormCreate(const QString &exeName);
     void applyLinkColor();
+
+    DesktopDialogs &m_dialogs;
 };
 
 // Help > About: shows the dialog modally, centred on `owner`, and frees it
 // when it closes.
-void ShowAbout(QWidget *owner);
+void ShowAbout(QWidget *owner, DesktopDialogs &dialogs);
 
 // The maker's home page address.
 QString homePageAddress();
 
-// Opens the home page with the desktop's default handler. Needs no dialog:
-// Help > Visit Home Page calls it directly. A failure is not reported.
-void WebLinkClick();
+// Opens the home page with the desktop's default handler, through
+// `dialogs`. Needs no dialog: Help > Visit Home Page calls it directly. A
+// failure is not reported.
+void WebLinkClick(DesktopDialogs &dialogs);
 
 } // namespace tavrolin

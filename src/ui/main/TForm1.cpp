@@ -9,20 +9,17 @@
 #include "settings/XdgPaths.h"
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/QtDesktopDialogs.h"
 #include "ui/dialogs/TOptionsBox.h"
 #include "ui/dialogs/TmvAboutBox.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
 #include "ui/list/ItemListView.h"
-#include "ui/main/MainWindowHooks.h"
 #include "ui/main/MenuKeyFilter.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileDialog>
-#include <QFontDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -50,7 +47,17 @@ QStringList fileFilters()
 } // namespace
 
 TForm1::TForm1(const QStringList &arguments, QWidget *parent)
+    : TForm1(arguments, nullptr, parent)
+{ }
+
+TForm1::TForm1(const QStringList &arguments, DesktopDialogs &dialogs, QWidget *parent)
+    : TForm1(arguments, &dialogs, parent)
+{ }
+
+TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *parent)
     : QMainWindow(parent)
+    , m_ownDialogs(dialogs ? nullptr : std::make_unique<QtDesktopDialogs>(this))
+    , m_dialogs(dialogs ? dialogs : m_ownDialogs.get())
     , m_document(*this)
     , m_history(m_document)
     , m_model(new ItemListModel(m_document.items(), this))
@@ -143,11 +150,11 @@ void TForm1::FormCreate(const QStringList &arguments)
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     m_menus.StayonTop1->setChecked(true);
 
-    const bool created = guarded([&] { m_document.New1Click(); });
+    const bool created = guarded(this, [&] { m_document.New1Click(); });
     // A desktop that does not take the file type's registration is
     // reported, and the start-up goes on to open the document.
-    guarded([&] { LoadSettings(m_settings); });
-    const bool completed = created && guarded([&] {
+    guarded(this, [&] { LoadSettings(m_settings); });
+    const bool completed = created && guarded(this, [&] {
         if (arguments.size() > 1) {
             // The name keeps the bytes it was given, UTF-8 or not.
             const QString argument = absoluteFileName(arguments.at(1));
@@ -165,7 +172,7 @@ void TForm1::FormCreate(const QStringList &arguments)
         m_document.SetEditMode(m_document.EditMode());
     }
     // Last, so that it is not taken for a message about this start.
-    guarded([this] { reportKeptItems(); });
+    guarded(this, [this] { reportKeptItems(); });
 }
 
 void TForm1::FormShow()
@@ -177,7 +184,7 @@ void TForm1::FormShow()
 
 void TForm1::FormDestroy()
 {
-    guarded([this] {
+    guarded(this, [this] {
         if (DropTextTarget1)
             DropTextTarget1->Unregister();
         storeSettingsOnce();
@@ -216,7 +223,7 @@ void TForm1::reportKeptItems()
     const QString folder = dataFolder();
     const QList<KeptItemsNote> notes = keptItemsNotes(folder);
     for (const KeptItemsNote &note : notes)
-        showStandardError(keptItemsMessage(note));
+        m_dialogs->showError(keptItemsMessage(note));
     if (!notes.isEmpty())
         forgetKeptItemsNotes(folder);
 }
@@ -233,7 +240,7 @@ void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        guarded([this] { FormShow(); });
+        guarded(this, [this] { FormShow(); });
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
@@ -243,7 +250,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         return;
     }
     bool mayClose = false;
-    guarded([&] { mayClose = m_document.QuerySave(); });
+    guarded(this, [&] { mayClose = m_document.QuerySave(); });
     if (!mayClose) {
         event->ignore();
         return;
@@ -288,21 +295,17 @@ void TForm1::MenuClick(QAction *sender)
         ShowOptions(
             m_settings, [this] { openHelpPage(); }, this);
     } else if (sender == m.Contents1) {
-        const QUrl page = fileUrl(helpPagePathFor(programFilePath()));
-        if (openUrlHook())
-            openUrlHook()(page);
-        else
-            QDesktopServices::openUrl(page);
+        m_dialogs->openUrl(fileUrl(helpPagePathFor(programFilePath())));
     } else if (sender == m.VisitHomePage1) {
-        WebLinkClick();
+        WebLinkClick(*m_dialogs);
     } else if (sender == m.About1) {
-        ShowAbout(this);
+        ShowAbout(this, *m_dialogs);
     }
 }
 
 void TForm1::openHelpPage()
 {
-    guarded([this] { MenuClick(m_menus.Contents1); });
+    guarded(this, [this] { MenuClick(m_menus.Contents1); });
 }
 
 QString TForm1::helpPagePathFor(const QString &programPath)
@@ -329,16 +332,7 @@ void TForm1::StayonTop1Click()
 
 void TForm1::Font1Click()
 {
-    std::optional<QFont> chosen;
-    if (fontDialogHook()) {
-        chosen = fontDialogHook()(font());
-    } else {
-        QFontDialog dialog(font(), this);
-        dialog.setObjectName(QStringLiteral("FontDialog1"));
-        dialog.setOption(QFontDialog::DontUseNativeDialog);
-        if (dialog.exec() == QDialog::Accepted)
-            chosen = dialog.selectedFont();
-    }
+    const std::optional<QFont> chosen = m_dialogs->chooseFont(font());
     if (!chosen)
         return;
     if (m_model->rowCount() > 0)
@@ -507,60 +501,20 @@ void TForm1::listRebuilt()
 
 bool TForm1::askYesNo(const QString &text, const QString &caption)
 {
-    return askQuestion(text, caption);
+    return m_dialogs->askQuestion(text, caption);
 }
 
-std::optional<QString> TForm1::executeFileDialog(bool save)
-{
-    FileDialogMemory &memory = save ? m_saveDialog : m_openDialog;
-    const QString initialDir
-        = save ? m_settings.saveDialogInitialDir() : m_settings.openDialogInitialDir();
-    if (fileDialogHook())
-        return fileDialogHook()(save ? FileDialogKind::Save : FileDialogKind::Open, initialDir);
-
-    QFileDialog dialog(this);
-    dialog.setObjectName(save ? QStringLiteral("SaveDialog1") : QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters(fileFilters());
-    // The first entry at first use, then the one last chosen in it.
-    dialog.selectNameFilter(
-        memory.nameFilter.isEmpty() ? fileFilters().first() : memory.nameFilter);
-    // Open accepts the name of a missing file; Save replaces a file without asking.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    if (save) {
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite);
-        dialog.setDefaultSuffix(QString());
-    } else {
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    }
-    // The starting folder of the settings; without one, the folder the
-    // dialog was last in.
-    if (!initialDir.isEmpty())
-        dialog.setDirectory(initialDir);
-    else if (!memory.folder.isEmpty())
-        dialog.setDirectory(memory.folder);
-    // Nothing sets a dialog's file name: it shows the one last chosen in it.
-    if (!memory.chosen.isEmpty())
-        dialog.selectFile(memory.chosen.mid(memory.chosen.lastIndexOf(u'/') + 1));
-
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    memory.nameFilter = dialog.selectedNameFilter();
-    memory.folder = dialog.directory().absolutePath();
-    if (!accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
-    memory.chosen = dialog.selectedFiles().first();
-    return memory.chosen;
-}
-
+// The starting folder of the settings; without one, the dialog's own.
 std::optional<QString> TForm1::executeSaveDialog()
 {
-    return executeFileDialog(true);
+    return m_dialogs->chooseFile(
+        FileDialogKind::Save, m_settings.saveDialogInitialDir(), fileFilters());
 }
 
 std::optional<QString> TForm1::executeOpenDialog()
 {
-    return executeFileDialog(false);
+    return m_dialogs->chooseFile(
+        FileDialogKind::Open, m_settings.openDialogInitialDir(), fileFilters());
 }
 
 void TForm1::terminate()

@@ -2,6 +2,7 @@
 
 #include "document/Document.h"
 #include "document/DocumentView.h"
+#include "ui/common/DesktopDialogsHolder.h"
 #include "ui/main/MainMenus.h"
 #include "ui/main/WindowSettings.h"
 #include "ui/undo/UndoStackHistory.h"
@@ -9,10 +10,13 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include <memory>
+
 class QAction;
 
 namespace tavrolin {
 
+class DesktopDialogs;
 class ItemListModel;
 class ItemListView;
 class MenuKeyFilter;
@@ -23,17 +27,24 @@ class TDropTextTarget;
 // the window's life from creation (which opens the start-up document) to
 // destruction (which stores the settings). It composes its parts (the
 // document, the list, the drag-and-drop components, the window settings)
-// and connects them; the document reaches it through DocumentView.
+// and connects them; the document reaches it through DocumentView. Its
+// dialogs and boxes, and those of the dialogs it opens, go through the
+// DesktopDialogs it is given, and so do the errors of its handlers.
 class TForm1
     : public QMainWindow
     , public DocumentView
+    , public DesktopDialogsHolder
 {
     Q_OBJECT
 
 public:
     // `arguments` as the program received them, the program's own path
-    // first. The start-up steps run here, before the window is shown.
+    // first. The start-up steps run here, before the window is shown. The
+    // window shows the desktop's real dialogs (QtDesktopDialogs).
     explicit TForm1(const QStringList &arguments, QWidget *parent = nullptr);
+    // The same, with the dialogs asked through `dialogs`, from the first
+    // start-up step on; they must outlive the window.
+    TForm1(const QStringList &arguments, DesktopDialogs &dialogs, QWidget *parent = nullptr);
     ~TForm1() override;
 
     // --- the parts ---
@@ -45,6 +56,7 @@ public:
     TDropTextSource *dropTextSource() const { return DropTextSource1; }
     TDropTextTarget *dropTextTarget() const { return DropTextTarget1; }
     const MainMenuActions &menus() const { return m_menus; }
+    DesktopDialogs &desktopDialogs() const override { return *m_dialogs; }
 
     // --- menu commands (the menus themselves are a table, MainMenus.cpp) ---
     void MenuClick(QAction *sender);
@@ -108,6 +120,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *parent);
     void FormCreate(const QStringList &arguments);
     void connectList();
     void connectDropTarget();
@@ -119,18 +132,11 @@ private:
     void storeSettingsOnce();
     // Tells what the last session end kept aside.
     void reportKeptItems();
-    // What a file dialog shows again at its next use. Each use makes the
-    // dialog afresh (a kept QFileDialog leaves its completion list up after
-    // a typed name and Enter, and that list then takes the window's keys),
-    // so the dialog's own memory lives here.
-    struct FileDialogMemory
-    {
-        QString nameFilter;
-        QString folder;
-        QString chosen;
-    };
-    std::optional<QString> executeFileDialog(bool save);
 
+    // First, so that they go last: the other parts may show an error as
+    // they go.
+    std::unique_ptr<DesktopDialogs> m_ownDialogs;
+    DesktopDialogs *m_dialogs = nullptr;
     Document m_document;
     UndoStackHistory m_history;
     ItemListModel *m_model = nullptr;
@@ -140,8 +146,6 @@ private:
     MenuKeyFilter *m_keyFilter = nullptr;
     TDropTextSource *DropTextSource1 = nullptr;
     TDropTextTarget *DropTextTarget1 = nullptr;
-    FileDialogMemory m_openDialog;
-    FileDialogMemory m_saveDialog;
 
     bool m_stayOnTop = false;
     bool m_terminateRequested = false;

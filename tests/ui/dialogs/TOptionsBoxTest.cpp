@@ -1,7 +1,8 @@
 #include "ui/dialogs/TOptionsBox.h"
+#include "FakeDesktopDialogs.h"
 #include "FakeSettingsWindow.h"
 #include "settings/DesktopRegistration.h"
-#include "ui/common/MessageBoxes.h"
+#include "ui/common/DesktopDialogsHolder.h"
 #include "ui/dialogs/ModalResult.h"
 #include "ui/dialogs/TRadioGroup.h"
 
@@ -22,12 +23,23 @@ using namespace tavrolin;
 
 namespace {
 
+// The window that owns the dialog: the dialog's errors are shown through
+// its dialogs.
+class HostWindow
+    : public QWidget
+    , public DesktopDialogsHolder
+{
+public:
+    mutable test::FakeDesktopDialogs dialogs;
+    DesktopDialogs &desktopDialogs() const override { return dialogs; }
+};
+
 // The window's settings as the dialog sees them, counting the flag writes,
 // and the help command.
 class FakeHost : public FakeSettingsWindow
 {
 public:
-    QWidget window;
+    HostWindow window;
     bool &posKeep = s.posKeep;
     bool &fontKeep = s.fontKeep;
     int helpOpened = 0;
@@ -109,7 +121,6 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<FakeHost> m_host;
-    QStringList m_errors;
     bool m_dialogSeen = false;
 };
 
@@ -134,14 +145,11 @@ void TestOptionsBox::init()
     m_host->window.setGeometry(30, 40, 320, 300);
     m_host->window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&m_host->window));
-    m_errors.clear();
     m_dialogSeen = false;
-    setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
 }
 
 void TestOptionsBox::cleanup()
 {
-    setErrorDisplayHook({});
     m_host.reset();
     m_home.reset();
 }
@@ -307,7 +315,7 @@ void TestOptionsBox::leaveWithoutOk_appliesNothing()
     QCOMPARE(m_host->fontKeep, false);
     QCOMPARE(m_host->flagWrites, 0);
     QCOMPARE(HasNewMenuEntry(), entry);
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_host->window.dialogs.errors.isEmpty());
 }
 
 void TestOptionsBox::ok_appliesEveryChoice_data()
@@ -347,7 +355,7 @@ void TestOptionsBox::ok_appliesEveryChoice()
     QCOMPARE(HasNewMenuEntry(), choose);
     if (choose)
         QCOMPARE(QFileInfo(newMenuEntryPath()).size(), 0);
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_host->window.dialogs.errors.isEmpty());
 }
 
 // The dialog showed Include; the entry vanishes while it is open; OK
@@ -400,7 +408,7 @@ void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
     });
     QCOMPARE(box.exec(), int(mrOk));
     QVERIFY(closedAfterOk);
-    QCOMPARE(m_errors, QStringList{u"Failed to set data for 'NullFile'"_qs});
+    QCOMPARE(m_host->window.dialogs.errors, QStringList{u"Failed to set data for 'NullFile'"_qs});
     // The flags were set before the entry failed.
     QCOMPARE(m_host->posKeep, true);
     QCOMPARE(m_host->fontKeep, true);
@@ -431,7 +439,7 @@ void TestOptionsBox::templatesNotConfigured_includeUsesHomeTemplates()
     QVERIFY(HasNewMenuEntry());
     QCOMPARE(QFileInfo(newMenuEntryPath()).absolutePath(), m_home->path() + u"/Templates"_qs);
     QCOMPARE(QFileInfo(newMenuEntryPath()).size(), 0);
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_host->window.dialogs.errors.isEmpty());
 }
 
 void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy_data()
@@ -474,7 +482,7 @@ void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy()
         qPrintable(note));
     QVERIFY(buttonsBelowNote);
     QVERIFY(!HasNewMenuEntry());
-    QVERIFY(m_errors.isEmpty());
+    QVERIFY(m_host->window.dialogs.errors.isEmpty());
     QVERIFY(!QFileInfo::exists(m_home->path() + u"/Templates"_qs)); // nothing made
 }
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/TmvAboutBox.h"
+#include "FakeDesktopDialogs.h"
 #include "ui/dialogs/ModalResult.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFile>
 #include <QFrame>
 #include <QImage>
@@ -20,18 +20,6 @@
 using namespace tavrolin;
 
 namespace {
-
-// Stands in for the desktop's URL handlers: records what would be opened.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-
-public slots:
-    void openUrl(const QUrl &url) { opened.append(url); }
-};
 
 QList<TmvAboutBox *> aboutBoxes()
 {
@@ -51,8 +39,7 @@ class TestAboutBox : public QObject
 
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { m_urls.opened.clear(); }
+    void init() { m_dialogs.openedUrls.clear(); }
 
     void formCreate_showsNameVersionCopyrightAndIcon();
     void programFileWithoutVersionInfo_showsEmptyTexts();
@@ -63,7 +50,7 @@ private slots:
     void clickingTheLink_opensHomePageAndKeepsDialogOpen();
 
 private:
-    UrlRecorder m_urls;
+    test::FakeDesktopDialogs m_dialogs;
     QTemporaryDir m_home;
 };
 
@@ -74,20 +61,12 @@ void TestAboutBox::initTestCase()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.path() + u"/.config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path() + u"/.local/share"));
     QGuiApplication::setApplicationDisplayName(u"Tavrolin"_qs);
-    QDesktopServices::setUrlHandler(u"https"_qs, &m_urls, "openUrl");
-    QDesktopServices::setUrlHandler(u"http"_qs, &m_urls, "openUrl");
-}
-
-void TestAboutBox::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(u"https"_qs);
-    QDesktopServices::unsetUrlHandler(u"http"_qs);
 }
 
 void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
 {
     QWidget owner;
-    TmvAboutBox box(&owner);
+    TmvAboutBox box(&owner, m_dialogs);
     QCOMPARE(box.objectName(), u"mvAboutBox"_qs);
     QCOMPARE(box.parentWidget(), &owner);
     QCOMPARE(box.windowTitle(), u"About Tavrolin"_qs);
@@ -152,7 +131,7 @@ void TestAboutBox::programFileWithoutVersionInfo_showsEmptyTexts()
     file.write("#!/bin/sh\n");
     file.close();
 
-    TmvAboutBox box(nullptr, program);
+    TmvAboutBox box(nullptr, m_dialogs, program);
     QCOMPARE(box.Version->text(), u"Version "_qs);
     QCOMPARE(box.Copyright->text(), QString());
     QCOMPARE(box.ProductName->text(), u"Tavrolin"_qs);
@@ -166,7 +145,7 @@ void TestAboutBox::textsFromData_areShownAsTheyAre()
 {
     const QString name = u"<i>Tavrolin</i> & <b>Co</b>"_qs;
     QGuiApplication::setApplicationDisplayName(name);
-    TmvAboutBox box(nullptr);
+    TmvAboutBox box(nullptr, m_dialogs);
     QGuiApplication::setApplicationDisplayName(u"Tavrolin"_qs);
     QCOMPARE(box.ProductName->text(), name);
     for (const QLabel *label : {box.ProductName, box.Version, box.Copyright, box.WebLink})
@@ -223,7 +202,7 @@ void TestAboutBox::showAbout_closesByEveryWay()
         if (guard && guard->isVisible())
             guard->done(99);
     });
-    ShowAbout(&owner);
+    ShowAbout(&owner, m_dialogs);
     QVERIFY(seen);
     QVERIFY(closed);
     QVERIFY(okHadFocus);
@@ -237,20 +216,20 @@ void TestAboutBox::showAbout_closesByEveryWay()
 void TestAboutBox::visitHomePage_opensHomePageWithoutDialog()
 {
     QVERIFY(aboutBoxes().isEmpty());
-    WebLinkClick();
+    WebLinkClick(m_dialogs);
     QVERIFY(aboutBoxes().isEmpty());
-    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(homePageAddress())});
-    QCOMPARE(m_urls.opened.first().scheme(), u"https"_qs);
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl(homePageAddress())});
+    QCOMPARE(m_dialogs.openedUrls.first().scheme(), u"https"_qs);
 
     // Again after a dialog was shown and closed.
     QTimer::singleShot(0, this, [] {
         if (auto *box = qobject_cast<TmvAboutBox *>(QApplication::activeModalWidget()))
             box->OKButton->click();
     });
-    ShowAbout(nullptr);
-    WebLinkClick();
-    QCOMPARE(m_urls.opened.size(), 2);
-    QCOMPARE(m_urls.opened.last(), QUrl(homePageAddress()));
+    ShowAbout(nullptr, m_dialogs);
+    WebLinkClick(m_dialogs);
+    QCOMPARE(m_dialogs.openedUrls.size(), 2);
+    QCOMPARE(m_dialogs.openedUrls.last(), QUrl(homePageAddress()));
 }
 
 void TestAboutBox::clickingTheLink_opensHomePageAndKeepsDialogOpen()
@@ -265,9 +244,9 @@ void TestAboutBox::clickingTheLink_opensHomePageAndKeepsDialogOpen()
         openAfterClick = box->isVisible();
         box->OKButton->click();
     });
-    ShowAbout(nullptr);
+    ShowAbout(nullptr, m_dialogs);
     QVERIFY(openAfterClick);
-    QCOMPARE(m_urls.opened, QList<QUrl>{QUrl(homePageAddress())});
+    QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl(homePageAddress())});
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -33,7 +33,7 @@ DndTestHost::DndTestHost(QWidget *parent)
             DropTextTarget1DragOver(point);
         });
     connect(DropTextTarget1, &TDropTextTarget::OnDrop, this,
-        [this] { guarded([this] { DropTextTarget1Drop(); }); });
+        [this] { guarded(this, [this] { DropTextTarget1Drop(); }); });
     connect(DropTextTarget1, &TDropTextTarget::OnLeave, this, [this] { DropTextTarget1Leave(); });
 }
 
@@ -78,7 +78,7 @@ void DndTestHost::FormDestroy()
 
 void DndTestHost::Copy1Click()
 {
-    guarded([this] {
+    guarded(this, [this] {
         const QList<QListWidgetItem *> selected = ListView1->selectedItems();
         if (selected.size() != 1)
             return;

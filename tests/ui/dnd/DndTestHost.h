@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FakeDesktopDialogs.h"
+#include "ui/common/DesktopDialogsHolder.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
 
@@ -14,13 +16,18 @@ namespace tavrolin {
 
 // A stand-in for the main window in the drag-and-drop tests: a list of
 // items (exact bytes) with DropTextSource1 and DropTextTarget1 plugged in
-// the way the main window plugs them in.
-class DndTestHost : public QWidget
+// the way the main window plugs them in. Its errors go to `dialogs`.
+class DndTestHost
+    : public QWidget
+    , public DesktopDialogsHolder
 {
     Q_OBJECT
 
 public:
     explicit DndTestHost(QWidget *parent = nullptr);
+
+    mutable test::FakeDesktopDialogs dialogs;
+    DesktopDialogs &desktopDialogs() const override { return dialogs; }
 
     QListWidget *ListView1 = nullptr;
     TDropTextSource *DropTextSource1 = nullptr;

@@ -3,7 +3,6 @@
 #include "DndTestHost.h"
 
 #include "document/ItemText.h"
-#include "ui/common/MessageBoxes.h"
 #include "ui/dnd/DropTypes.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
@@ -97,7 +96,6 @@ class TestDndComponents : public QObject
 
 private slots:
     void initTestCase();
-    void cleanup();
 
     void dragData_offersValidTextAndExactBytes_data();
     void dragData_offersValidTextAndExactBytes();
@@ -128,7 +126,6 @@ private slots:
 
 private:
     QTemporaryDir m_home;
-    QStringList m_errors;
 };
 
 void TestDndComponents::initTestCase()
@@ -137,12 +134,6 @@ void TestDndComponents::initTestCase()
     qputenv("HOME", m_home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-    setErrorDisplayHook([this](const QString &text) { m_errors << text; });
-}
-
-void TestDndComponents::cleanup()
-{
-    m_errors.clear();
 }
 
 void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
@@ -536,7 +527,7 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard()
     host.setItems({"first", item});
     host.ListView1->setCurrentRow(1);
     host.Copy1Click();
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(host.dialogs.errors, QStringList());
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data);
     QCOMPARE(data->data(QStringLiteral("text/plain")), expected);
@@ -553,7 +544,7 @@ void TestDndComponents::copyWithoutSelection_doesNothing()
     host.ListView1->clearSelection();
     host.Copy1Click();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(host.dialogs.errors, QStringList());
 }
 
 QTEST_MAIN(TestDndComponents)

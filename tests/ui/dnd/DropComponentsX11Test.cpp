@@ -6,7 +6,6 @@
 #include "XdoDrag.h"
 
 #include "document/ItemText.h"
-#include "ui/common/MessageBoxes.h"
 #include "ui/dnd/DropTypes.h"
 
 #include <QApplication>
@@ -62,7 +61,6 @@ private:
     std::unique_ptr<DndTestHost> m_host;
     std::unique_ptr<QProcess> m_peer;
     QByteArray m_peerOut;
-    QStringList m_errors;
 };
 
 void TestDndX11::initTestCase()
@@ -75,12 +73,10 @@ void TestDndX11::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
     qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
     QVERIFY2(QFile::exists(peerProgram()), qPrintable(peerProgram()));
-    setErrorDisplayHook([this](const QString &text) { m_errors << text; });
 }
 
 void TestDndX11::init()
 {
-    m_errors.clear();
     m_peerOut.clear();
     m_host = std::make_unique<DndTestHost>();
     m_host->setWindowTitle(QStringLiteral("tavrolin-dnd-host"));
@@ -221,7 +217,7 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
     QVERIFY(m_host->Modified);
     QCOMPARE(m_host->dropTargetRow(), -1);
     QVERIFY(m_host->ListView1->selectedItems().isEmpty());
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_host->dialogs.errors, QStringList());
 }
 
 void TestDndX11::dropFromPeer_useMode_isRefused()
@@ -280,7 +276,7 @@ void TestDndX11::copy_clipboardReadsExactBytes()
     m_host->setItems({"first", item});
     m_host->ListView1->setCurrentRow(1);
     m_host->Copy1Click();
-    QCOMPARE(m_errors, QStringList());
+    QCOMPARE(m_host->dialogs.errors, QStringList());
 
     QProcess xclip;
     QStringList args{

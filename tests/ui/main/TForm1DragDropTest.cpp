@@ -1,6 +1,6 @@
+#include "FakeDesktopDialogs.h"
 #include "document/ItemListModel.h"
 #include "document/ItemText.h"
-#include "ui/common/MessageBoxes.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
 #include "ui/list/ItemListView.h"
@@ -33,11 +33,13 @@ class TestMainWindowDnd : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
-    QStringList m_errors;
+    // Errors are written down; questions answered No.
+    std::unique_ptr<test::FakeDesktopDialogs> m_dialogs;
 
     std::unique_ptr<TForm1> makeForm(const QList<QByteArray> &texts, bool editMode = true)
     {
-        auto form = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
+        auto form = std::make_unique<TForm1>(
+            QStringList{QCoreApplication::applicationFilePath()}, *m_dialogs);
         for (const QByteArray &text : texts)
             form->document().items().Add(text);
         if (!editMode)
@@ -124,12 +126,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
-        setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
-        setQuestionHook([](const QString &, const QString &) { return false; });
-    }
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Tavrolin")); }
 
     void init()
     {
@@ -138,13 +135,13 @@ private slots:
         qputenv("HOME", m_home->path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toLocal8Bit());
-        m_errors.clear();
+        m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
     }
 
     void cleanup()
     {
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_dialogs->errors, QStringList());
     }
 
     void components_areNamedAndTheWindowIsRegistered()

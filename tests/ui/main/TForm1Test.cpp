@@ -1,11 +1,10 @@
 #include "ui/main/TForm1.h"
+#include "FakeDesktopDialogs.h"
 #include "document/ItemListModel.h"
 #include "document/ItemText.h"
-#include "ui/common/MessageBoxes.h"
 #include "ui/dnd/DropTypes.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
-#include "ui/main/MainWindowHooks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +24,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -53,19 +51,14 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 // The main window on the offscreen platform: start-up, the commands, the
 // menu states, the menu-first key rule, questions, errors and shutdown.
-// Dialogs and boxes are answered through the test seams.
+// Dialogs and boxes are answered by the window's FakeDesktopDialogs.
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
-    QStringList m_errors;
-    QStringList m_questions;
-    std::deque<bool> m_answers;
-    std::deque<std::optional<QString>> m_fileAnswers;
-    QList<FileDialogKind> m_fileDialogs;
-    QList<QUrl> m_openedUrls;
+    std::unique_ptr<test::FakeDesktopDialogs> m_dialogs;
 
     QString settingsPath() const
     {
@@ -84,7 +77,7 @@ private:
     std::unique_ptr<TForm1> makeForm(const QStringList &extraArguments = {})
     {
         return std::make_unique<TForm1>(
-            QStringList{QCoreApplication::applicationFilePath()} + extraArguments);
+            QStringList{QCoreApplication::applicationFilePath()} + extraArguments, *m_dialogs);
     }
 
     static QAction *action(TForm1 &form, const char *name)
@@ -150,19 +143,6 @@ private:
         return view->fittedColumnWidth() - view->widthTracker()->maxWidth() + widest;
     }
 
-    // The file dialogs answered from m_fileAnswers.
-    void installFileDialogHook()
-    {
-        setFileDialogHook([this](FileDialogKind kind, const QString &) -> std::optional<QString> {
-            m_fileDialogs.append(kind);
-            if (m_fileAnswers.empty())
-                return std::nullopt;
-            const std::optional<QString> answer = m_fileAnswers.front();
-            m_fileAnswers.pop_front();
-            return answer;
-        });
-    }
-
     // What a real file dialog showed when it came up.
     struct FileDialogSeen
     {
@@ -213,21 +193,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        QCoreApplication::setApplicationName(QStringLiteral("Tavrolin"));
-        setErrorDisplayHook([this](const QString &text) { m_errors.append(text); });
-        setQuestionHook([this](const QString &text, const QString &caption) {
-            m_questions.append(caption + u'|' + text);
-            if (m_answers.empty())
-                return false;
-            const bool answer = m_answers.front();
-            m_answers.pop_front();
-            return answer;
-        });
-        installFileDialogHook();
-        setOpenUrlHook([this](const QUrl &url) { m_openedUrls.append(url); });
-    }
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Tavrolin")); }
 
     void init()
     {
@@ -236,12 +202,7 @@ private slots:
         qputenv("HOME", m_home->path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", path(QStringLiteral("data")).toLocal8Bit());
-        m_errors.clear();
-        m_questions.clear();
-        m_answers.clear();
-        m_fileAnswers.clear();
-        m_fileDialogs.clear();
-        m_openedUrls.clear();
+        m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
     }
 
     // --- start-up -------------------------------------------------------
@@ -261,7 +222,7 @@ private slots:
                      form->settings().Height()),
             QRect(188, 178, 312, 299));
         QCOMPARE(form->settings().fontSize(), 8);
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_dialogs->errors.isEmpty());
     }
 
     // The designed place and size are the frame's: title bar, borders and
@@ -454,7 +415,8 @@ private slots:
 
         auto form = makeForm(arguments);
         expectedError.replace(QStringLiteral("@HOME@"), home);
-        QCOMPARE(m_errors, expectedError.isEmpty() ? QStringList() : QStringList{expectedError});
+        QCOMPARE(m_dialogs->errors,
+            expectedError.isEmpty() ? QStringList() : QStringList{expectedError});
         if (expectedFile == QStringLiteral("(untitled)")) {
             QCOMPARE(form->settings().CurrentFileName(), expectedFile);
             QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing (untitled)"));
@@ -476,10 +438,10 @@ private slots:
                                         "\"LastFileKeep\"=dword:00000001\r\n\"LastFile\"=\"")
             + path(QStringLiteral("gone.tvl")).toLocal8Bit() + QByteArrayLiteral("\"\r\n"));
         auto form = makeForm();
-        QCOMPARE(m_errors.size(), 1);
-        m_fileAnswers.push_back(std::nullopt);
+        QCOMPARE(m_dialogs->errors.size(), 1);
+        m_dialogs->fileAnswers.append(std::nullopt);
         action(*form, "Save1")->trigger();
-        QCOMPARE(m_fileDialogs, QList<FileDialogKind>{FileDialogKind::Save});
+        QCOMPARE(m_dialogs->fileKinds(), QList<FileDialogKind>{FileDialogKind::Save});
         QVERIFY(!QFile::exists(path(QStringLiteral("gone.tvl"))));
     }
 
@@ -698,14 +660,14 @@ private slots:
     {
         auto form = makeForm();
         action(*form, "Contents1")->trigger();
-        QCOMPARE(m_openedUrls.size(), 1);
-        QCOMPARE(m_openedUrls.first().toLocalFile(),
+        QCOMPARE(m_dialogs->openedUrls.size(), 1);
+        QCOMPARE(m_dialogs->openedUrls.first().toLocalFile(),
             QCoreApplication::applicationFilePath() + QStringLiteral(".htm"));
         QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/t.v/tavrolin")),
             QStringLiteral("/opt/t.v/tavrolin.htm"));
         QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/tavrolin.bin")),
             QStringLiteral("/opt/tavrolin.htm"));
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_dialogs->errors.isEmpty());
     }
 
     // --- commands -----------------------------------------------------------
@@ -714,7 +676,7 @@ private slots:
     {
         auto form = makeForm();
         fill(*form, {QByteArrayLiteral("x")});
-        m_fileAnswers.push_back(path(QStringLiteral("work.txt")));
+        m_dialogs->fileAnswers.append(path(QStringLiteral("work.txt")));
         action(*form, "SaveAs1")->trigger();
         QCOMPARE(form->settings().CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
         QCOMPARE(readFile(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
@@ -728,12 +690,12 @@ private slots:
     // last visited, and the name last chosen in that dialog.
     void fileDialogs_madeAfreshShowWhatWasChosen()
     {
-        setFileDialogHook({});
         const QString lists = path(QStringLiteral("lists"));
         const QString elsewhere = path(QStringLiteral("elsewhere"));
         QVERIFY(QDir().mkpath(lists));
         QVERIFY(QDir().mkpath(elsewhere));
-        auto form = makeForm();
+        // The window's own dialogs: the real ones.
+        auto form = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
         const QStringList filters{u"Tavrolin (*.tvl)"_qs, u"Text File (*.txt)"_qs};
         std::optional<QString> chosen;
         const auto save = [&] { chosen = form->executeSaveDialog(); };
@@ -768,16 +730,14 @@ private slots:
         QCOMPARE(seen.folder, elsewhere);
         QCOMPARE(seen.name, u"missing.tvl"_qs);
         QVERIFY(form->findChildren<QFileDialog *>().isEmpty());
-
-        installFileDialogHook();
     }
 
     void saveError_isShownWithPeriod()
     {
         auto form = makeForm();
-        m_fileAnswers.push_back(path(QStringLiteral("missing/dir/x.tvl")));
+        m_dialogs->fileAnswers.append(path(QStringLiteral("missing/dir/x.tvl")));
         action(*form, "Save1")->trigger();
-        QCOMPARE(m_errors,
+        QCOMPARE(m_dialogs->errors,
             QStringList{QStringLiteral("Cannot create file ")
                 + path(QStringLiteral("missing/dir/x.tvl")) + u'.'});
     }
@@ -788,7 +748,7 @@ private slots:
         auto form = makeForm();
         fill(*form, {QByteArrayLiteral("old")});
         form->listView()->selectRow(0);
-        m_fileAnswers.push_back(path(QStringLiteral("list.tvl")));
+        m_dialogs->fileAnswers.append(path(QStringLiteral("list.tvl")));
         action(*form, "Open1")->trigger();
         QCOMPARE(form->document().items().Count(), 2);
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - list.tvl"));
@@ -803,9 +763,9 @@ private slots:
         showAndFocus(*form);
         form->listView()->selectRow(1);
         form->listView()->setCurrentIndex(form->model()->index(1, 0));
-        m_answers.push_back(true);
+        m_dialogs->answers.append(true);
         QTest::keyClick(form->listView(), Qt::Key_Delete);
-        QCOMPARE(m_questions, QStringList{QStringLiteral("Warning|Delete \"two\"?")});
+        QCOMPARE(m_dialogs->questions, QStringList{QStringLiteral("Warning|Delete \"two\"?")});
         QCOMPARE(form->document().items().Count(), 1);
         QCOMPARE(form->selectedIndex(), -1);
         QVERIFY(!form->listView()->currentIndex().isValid());
@@ -856,7 +816,7 @@ private slots:
         QTest::keyClick(form->listView(), Qt::Key(key));
         QCOMPARE(form->document().items().Count(), 1);
         QVERIFY(!form->isEditing());
-        QVERIFY(m_questions.isEmpty());
+        QVERIFY(m_dialogs->questions.isEmpty());
     }
 
     void keys_whileEditing_goToTheMenu()
@@ -873,7 +833,7 @@ private slots:
         // Del: Delete Item, which does nothing while editing; the editor keeps its text.
         QTest::keyClick(line, Qt::Key_Delete);
         QCOMPARE(line->text(), QStringLiteral("typed"));
-        QVERIFY(m_questions.isEmpty());
+        QVERIFY(m_dialogs->questions.isEmpty());
         QCOMPARE(form->document().items().Count(), 1);
         // Ctrl+C: the stored text of the selected item, not the editor's.
         line->selectAll();
@@ -882,7 +842,7 @@ private slots:
         // Ctrl+A: Save As, not select-all.
         line->setCursorPosition(2);
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-        QCOMPARE(m_fileDialogs, QList<FileDialogKind>{FileDialogKind::Save});
+        QCOMPARE(m_dialogs->fileKinds(), QList<FileDialogKind>{FileDialogKind::Save});
         QCOMPARE(line->selectedText(), QString());
     }
 
@@ -920,7 +880,7 @@ private slots:
         QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(form->listView(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(form->document().items().Count(), 1);
-        QVERIFY(m_questions.isEmpty());
+        QVERIFY(m_dialogs->questions.isEmpty());
     }
 
     // In the in-place editor Ctrl+Z and Ctrl+Shift+Z are the editor's own;
@@ -1026,13 +986,13 @@ private slots:
             *form, {QByteArrayLiteral("short"), QByteArrayLiteral("the longest item of them all")});
         form->listView()->selectRow(1);
         const int before = form->listView()->columnWidth(0);
-        setFontDialogHook([](const QFont &current) -> std::optional<QFont> {
-            QFont bigger = current;
-            bigger.setPointSize(24);
-            return bigger;
-        });
+        const QFont shown = form->font();
+        QFont bigger = shown;
+        bigger.setPointSize(24);
+        m_dialogs->fontAnswers.append(bigger);
         action(*form, "Font1")->trigger();
-        setFontDialogHook({});
+        // The dialog starts from the window's font.
+        QCOMPARE(m_dialogs->fontRequests, QList<QFont>{shown});
         QCOMPARE(form->settings().fontSize(), 24);
         QCOMPARE(form->listView()->font().pointSize(), 24);
         QCOMPARE(form->selectedIndex(), 0);
@@ -1048,9 +1008,8 @@ private slots:
         fill(*form, {QByteArrayLiteral("one"), QByteArrayLiteral("two")});
         form->listView()->selectRow(1);
         const QFont before = form->font();
-        setFontDialogHook([](const QFont &) -> std::optional<QFont> { return std::nullopt; });
+        m_dialogs->fontAnswers.append(std::nullopt);
         action(*form, "Font1")->trigger();
-        setFontDialogHook({});
         QCOMPARE(form->font(), before);
         QCOMPARE(form->selectedIndex(), 1);
     }
@@ -1097,15 +1056,15 @@ private slots:
         form->document().AddNewItem();
         QTest::keyClick(editor(*form), Qt::Key_Return);
         QTRY_VERIFY(!form->isEditing());
-        m_answers.push_back(answerYes);
+        m_dialogs->answers.append(answerYes);
         if (viaExit)
             QTest::keyClick(form->listView(), Qt::Key_X, Qt::AltModifier);
         else
             form->close();
-        QCOMPARE(m_questions, QStringList{QStringLiteral("Warning|Save (untitled)?")});
+        QCOMPARE(m_dialogs->questions, QStringList{QStringLiteral("Warning|Save (untitled)?")});
         QCOMPARE(form->terminateRequested(), expectTerminate);
         QCOMPARE(form->isVisible(), !expectTerminate || viaExit);
-        QCOMPARE(m_fileDialogs.size(), answerYes ? 1 : 0);
+        QCOMPARE(m_dialogs->fileKinds().size(), answerYes ? 1 : 0);
         QVERIFY(form->document().Modified());
     }
 
@@ -1121,7 +1080,7 @@ private slots:
         QVERIFY2(stored.contains(QByteArray(QByteArrayLiteral("\"LastFile\"=\"")
                      + path(QStringLiteral("list.tvl")).toLocal8Bit())),
             stored.constData());
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_dialogs->errors.isEmpty());
     }
 
     // The session manager's save-yourself, SIGTERM and SIGHUP all end in
@@ -1174,8 +1133,8 @@ private slots:
                         .arg(QRegularExpression::escape(listShown),
                             QRegularExpression::escape(path(keptIn)))));
         form->logOff();
-        QVERIFY(m_questions.isEmpty());
-        QVERIFY(m_errors.isEmpty());
+        QVERIFY(m_dialogs->questions.isEmpty());
+        QVERIFY(m_dialogs->errors.isEmpty());
         QVERIFY(form->terminateRequested());
         const QByteArray stored = readFile(settingsPath());
         const QByteArray lastFile = QByteArray("\"LastFile\"=\"")
@@ -1216,11 +1175,11 @@ private slots:
             : QStringList{QStringLiteral("The unsaved items of %1 were kept in %2 when the "
                                          "session ended.")
                               .arg(listShown, kept.value(0))};
-        QCOMPARE(m_errors, expected);
+        QCOMPARE(m_dialogs->errors, expected);
         next.reset();
-        m_errors.clear();
+        m_dialogs->errors.clear();
         next = makeForm();
-        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(m_dialogs->errors, QStringList());
     }
 };
 
