@@ -69,9 +69,7 @@ check_dialog() {
 gone() { window_gone "$1" || fail "$1 did not close"; }
 
 title='Tavrolin - Editing \(untitled\)'
-"$program" &
-pid=$!
-main=$(window_named "$title") || fail "the main window did not appear"
+start_program "$title"
 
 for state in "on top" "not on top"; do
   if [ "$state" = "not on top" ]; then

@@ -13,11 +13,7 @@ source "$(dirname "$0")/../support/x11.sh"
 list=$work/list.tvl
 printf 'first\r\n' >"$list"
 
-"$program" "$list" &
-pid=$!
-
-main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$main"
+start_program "Tavrolin - list.tvl" "$list"
 
 key ctrl+e
 window_named "Tavrolin - Editing list.tvl" >/dev/null || fail "Ctrl+E did not switch to edit mode"

@@ -28,9 +28,7 @@ type_into_dialog() {
   key Return
 }
 
-"$program" &
-pid=$!
-main=$(window_named 'Tavrolin - Editing \(untitled\)') || fail "the main window did not appear"
+start_program 'Tavrolin - Editing \(untitled\)'
 
 for round in 1 2; do
   type_into_dialog Open ctrl+o "$lists/alpha.tvl"

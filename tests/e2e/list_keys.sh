@@ -23,11 +23,7 @@ expect_selected() {
   [ "$text" = "$1" ] || fail "$2: the selected item is '$text', not '$1'"
 }
 
-"$program" "$list" &
-pid=$!
-
-main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$main"
+start_program "Tavrolin - list.tvl" "$list"
 
 key Down
 expect_selected first "first Down after opening"

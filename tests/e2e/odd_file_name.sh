@@ -15,10 +15,7 @@ printf 'first\r\n' >"$list"
 # The byte shows as U+FFFD, as file managers show it.
 title="Tavrolin - liste-$(printf '\xef\xbf\xbd').tvl"
 
-"$program" "$list" &
-pid=$!
-main=$(window_named "$title") || fail "the window '$title' did not appear"
-focus "$main"
+start_program "$title" "$list"
 
 # An edit, then another program saves its own version (a new file renamed
 # over the list).
@@ -50,8 +47,6 @@ grep -aqF "\"LastFile\"=\"$list\"" "$settings" \
   || fail "LastFile does not hold the list's bytes: $(grep -a LastFile "$settings" | od -c)"
 
 # The next start opens the same file again.
-"$program" &
-pid=$!
-main=$(window_named "$title") || fail "the next start did not reopen '$title'"
+start_program "$title"
 exit_with_alt_x "$main" "the next start"
 echo "odd file name: OK"

@@ -49,12 +49,8 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 list=$work/list.tvl
 printf 'first\r\nsecond item\r\ncaf\xe9\r\n' >"$list"
-"$program" "$list" &
-pid=$!
+start_program 'Tavrolin - list.tvl' "$list"
 
-window=$(window_named 'Tavrolin - list.tvl') || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$window"
-
-timeout 90 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$window" \
+timeout 90 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$main" \
   first "second item" "café" || fail "the screen reader's view is wrong (see above)"
 echo "PASS"

@@ -47,10 +47,7 @@ for sig in TERM HUP; do
   fresh_home
   list=$work/lists/list.tvl
   printf 'first\r\n' >"$list"
-  "$program" "$list" &
-  pid=$!
-  main=$(window_named "Tavrolin - list.tvl") || fail "SIG$sig: the window did not appear"
-  focus "$main"
+  start_program "Tavrolin - list.tvl" "$list"
   key ctrl+e
   main=$(window_named "Tavrolin - Editing list.tvl") || fail "SIG$sig: Ctrl+E did not switch to edit mode"
   add_item second "$main"
@@ -74,20 +71,15 @@ for sig in TERM HUP; do
   next_start_names "$list" "${kept[0]}"
 
   # Said once: the start after that shows the window straight away.
-  "$program" "$list" &
-  pid=$!
-  main=$(window_named "Tavrolin - list.tvl") || fail "SIG$sig: the third start showed no window"
+  start_program "Tavrolin - list.tvl" "$list"
   ! wait_until 1 has_window "Tavrolin" || fail "SIG$sig: the message came again"
-  focus "$main"
   key alt+x
   wait_for_exit "SIG$sig: the third start did not end after Alt+X"
 done
 
 # An untitled document: kept in the program's data folder.
 fresh_home
-"$program" &
-pid=$!
-main=$(window_named "Tavrolin - Editing \(untitled\)") || fail "untitled: the window did not appear"
+start_program "Tavrolin - Editing \(untitled\)"
 add_item alpha "$main"
 kill -TERM "$pid"
 wait_for_exit "untitled: the program did not end"

@@ -20,6 +20,17 @@ printf 'one\r\n' >"$list"
 # Whether a question shows up within 3 s (for where none must).
 asks() { wait_until 3 has_window Warning; }
 
+# Ctrl+S in window $1 must ask whether to overwrite the other version; the
+# question is answered with the key $2.
+save_and_answer() {
+  local question
+  focus "$1"
+  key ctrl+s
+  question=$(window_named Warning) || fail "${step}: the second copy did not ask"
+  focus "$question"
+  key "$2"
+}
+
 # In the focused copy: a new item with the text $1.
 add_item() {
   key Insert
@@ -74,19 +85,11 @@ key ctrl+s
 file_holds one fromA
 
 step="the second saves and refuses to overwrite"
-focus "$b"
-key ctrl+s
-question=$(window_named Warning) || fail "${step}: the second copy did not ask"
-focus "$question"
-key alt+n
+save_and_answer "$b" alt+n
 file_holds one fromA
 
 step="the second saves again and overwrites"
-focus "$b"
-key ctrl+s
-question=$(window_named Warning) || fail "${step}: the second copy did not ask again"
-focus "$question"
-key Return
+save_and_answer "$b" Return
 file_holds one fromB
 
 step="the first, unmodified, shows the second's list, still in edit mode"

@@ -30,11 +30,7 @@ saved_as() {
   [ "$actual" = "$expected" ] || fail "after ${step}: file holds $(od -c "$list"), expected $*"
 }
 
-"$program" "$list" &
-pid=$!
-
-main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$main"
+start_program "Tavrolin - list.tvl" "$list"
 key ctrl+e
 window_named "Tavrolin - Editing list.tvl" >/dev/null || fail "Ctrl+E did not switch to edit mode"
 

@@ -41,6 +41,9 @@
 #   wait_for_exit MESSAGE           waits for the program $pid to end, sets
 #                                   $status to its exit code and clears $pid;
 #                                   fails with MESSAGE when it keeps running
+#   start_program TITLE [ARG...]    starts "$program" with the arguments in the
+#                                   background ($pid), waits for its window
+#                                   titled TITLE and focuses it ($main)
 #   exit_with_alt_x ID WHAT         Alt+X in the window: the program $pid ends
 #                                   with exit code 0 (WHAT names the step)
 
@@ -149,6 +152,15 @@ wait_for_exit() {
   status=0
   wait "$pid" 2>/dev/null || status=$?
   pid=
+}
+
+start_program() {
+  local title=$1
+  shift
+  "$program" "$@" &
+  pid=$!
+  main=$(window_named "$title") || fail "the window '$title' did not appear"
+  focus "$main"
 }
 
 exit_with_alt_x() {
