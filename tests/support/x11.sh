@@ -15,8 +15,9 @@
 # A wait polls every 0.1 s and counts its rounds, so that a loaded machine
 # lengthens it rather than shortening the number of looks.
 #
-#   wait_until SECONDS COMMAND...   runs COMMAND until it succeeds, at most
-#                                   SECONDS long; status 1 when it never did
+#   wait_until SECONDS COMMAND...   runs COMMAND until it succeeds, in
+#                                   SECONDS x 10 rounds of 0.1 s (whole
+#                                   seconds); status 1 when it never did
 #   has_window TITLE [PID]          a mapped window titled TITLE (an extended
 #                                   regular expression, matched whole) exists
 #                                   now, of process PID when given
@@ -34,7 +35,8 @@
 #   wait_frame ID FRAME             waits for frame_of ID to be FRAME; prints
 #                                   the last frame seen and fails otherwise
 #   focus ID                        activates the window (under a window
-#                                   manager) or gives it the input focus
+#                                   manager) or gives it the input focus;
+#                                   fails when neither works
 #   key KEYS...                     presses keys as xdotool names them
 #   type_text TEXT                  types TEXT
 #   process_ended PID               the process PID has ended
