@@ -28,32 +28,6 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
-// A file's bytes, the file named byte for byte: the name need not be UTF-8.
-QByteArray readNamed(const QString &path)
-{
-    QFile f;
-    const int fd = ::open(fileNameToBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return QByteArrayLiteral("<unreadable>");
-    }
-    return f.readAll();
-}
-
-bool writeNamed(const QString &path, const QByteArray &bytes)
-{
-    QFile f;
-    const int fd
-        = ::open(fileNameToBytes(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    return f.write(bytes) == bytes.size() && f.flush();
-}
-
 // What another program does to the document's file (named byte for byte:
 // the name need not be UTF-8).
 void changeOnDisk(const QString &file, const QString &how, const QByteArray &bytes)
@@ -62,13 +36,13 @@ void changeOnDisk(const QString &file, const QString &how, const QByteArray &byt
     if (how == u"replace") {
         // A safe save: a new file renamed over the old one.
         const QString other = file + s(".new");
-        QVERIFY(writeNamed(other, bytes));
+        QVERIFY(writeBytesNamed(fileNameToBytes(other), bytes));
         QCOMPARE(std::rename(fileNameToBytes(other).constData(), name.constData()), 0);
     } else if (how == u"inPlace") {
         // The same file rewritten. Past the file system's timestamp tick,
         // so that a rewrite of the same size shows in the time.
         QTest::qSleep(30);
-        QVERIFY(writeNamed(file, bytes));
+        QVERIFY(writeBytesNamed(fileNameToBytes(file), bytes));
     } else if (how == u"truncate") {
         QTest::qSleep(30);
         QCOMPARE(::truncate(name.constData(), 0), 0);
@@ -98,7 +72,7 @@ class DocumentTest : public QObject
     // A document as after start-up with the given file opened.
     void openFile(const QString &file, const QByteArray &bytes)
     {
-        QVERIFY(writeNamed(file, bytes));
+        QVERIFY(writeBytesNamed(fileNameToBytes(file), bytes));
         m_doc->New1Click();
         m_doc->setCurrentFileName(file);
         m_doc->OpenDocument();
@@ -731,7 +705,7 @@ private slots:
         QCOMPARE(m_view->calls, asked ? QStringList{question} : QStringList{});
         QCOMPARE(written, !asked || answer);
         QCOMPARE(m_doc->Modified(), !written);
-        QCOMPARE(readNamed(file), onDisk);
+        QCOMPARE(readBytesNamed(fileNameToBytes(file)), onDisk);
         if (written) {
             // What was just written is the known version now.
             m_view->calls.clear();

@@ -5,6 +5,8 @@
 // never makes XDND drop) and presses the keys; xclip reads the clipboard.
 // What the program holds is checked through the file it saves (Ctrl+S) or
 // through whether it ends without asking to save.
+#include "DragPeer.h"
+#include "FileBytes.h"
 #include "XdoDrag.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/TForm1.h"
@@ -21,26 +23,7 @@
 #include <memory>
 
 using namespace tavrolin;
-
-namespace {
-
-const QPoint peerOrigin(700, 100);
-const QPoint peerDropField = peerOrigin + QPoint(150, 50);
-const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using namespace tavrolin::test;
 
 class TestDndProgram : public QObject
 {
@@ -64,12 +47,10 @@ private slots:
 private:
     bool startProgram(const QByteArray &fileBytes);
     bool startPeer(const QByteArray &dragBytes);
-    bool sh(const QString &script, int timeoutMs = 30000);
     bool key(const QString &keys);
     bool waitForTitle(const QString &title);
     QPoint rowCenter(int row) const;
     QPoint belowItems() const;
-    QByteArray waitForPeerLine(const QByteArray &prefix);
     bool saveAndExit();
     bool waitForExit(int timeoutMs);
 
@@ -85,8 +66,7 @@ private:
     QPoint m_windowPos;
     QString m_windowId;
     std::unique_ptr<QProcess> m_tavrolin;
-    std::unique_ptr<QProcess> m_peer;
-    QByteArray m_peerOut;
+    std::unique_ptr<DragPeer> m_peer;
 };
 
 void TestDndProgram::initTestCase()
@@ -134,42 +114,25 @@ void TestDndProgram::initTestCase()
 
 void TestDndProgram::init()
 {
-    m_peerOut.clear();
     m_list = m_work.filePath(QStringLiteral("list.tvl"));
     QDir(m_work.filePath(QStringLiteral("config"))).removeRecursively();
 }
 
 void TestDndProgram::cleanup()
 {
-    for (auto *process : {&m_tavrolin, &m_peer}) {
-        if (*process) {
-            (*process)->kill();
-            (*process)->waitForFinished(5000);
-            process->reset();
-        }
+    if (m_tavrolin) {
+        m_tavrolin->kill();
+        m_tavrolin->waitForFinished(5000);
+        m_tavrolin.reset();
     }
-}
-
-bool TestDndProgram::sh(const QString &script, int timeoutMs)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    if (!shell.waitForStarted(5000))
-        return false;
-    // Keep this process's event loop running: the peer's output arrives here.
-    if (!QTest::qWaitFor([&shell] { return shell.state() == QProcess::NotRunning; }, timeoutMs)) {
-        shell.kill();
-        shell.waitForFinished(2000);
-        return false;
-    }
-    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+    m_peer.reset();
 }
 
 bool TestDndProgram::key(const QString &keys)
 {
-    return sh(QStringLiteral("timeout 5 xdotool windowfocus --sync %1 && sleep 0.2 && "
-                             "timeout 5 xdotool key --clearmodifiers %2 && sleep 0.3")
-                  .arg(m_windowId, keys));
+    return runXdoScript(QStringLiteral("timeout 5 xdotool windowfocus --sync %1 && sleep 0.2 && "
+                                       "timeout 5 xdotool key --clearmodifiers %2 && sleep 0.3")
+                            .arg(m_windowId, keys));
 }
 
 // Waits up to 15 s for a window named exactly `title` and takes its id and
@@ -211,7 +174,7 @@ bool TestDndProgram::waitForTitle(const QString &title)
 
 bool TestDndProgram::startProgram(const QByteArray &fileBytes)
 {
-    if (!writeFile(m_list, fileBytes))
+    if (!writeBytes(m_list, fileBytes))
         return false;
     m_tavrolin = std::make_unique<QProcess>();
     m_tavrolin->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -226,18 +189,8 @@ bool TestDndProgram::startProgram(const QByteArray &fileBytes)
 
 bool TestDndProgram::startPeer(const QByteArray &dragBytes)
 {
-    m_peer = std::make_unique<QProcess>();
-    m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(m_peer.get(), &QProcess::readyReadStandardOutput, this,
-        [this] { m_peerOut += m_peer->readAllStandardOutput(); });
-    m_peer->start(m_peerProgram,
-        {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"),
-            QStringLiteral("--geometry"),
-            QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()),
-            QStringLiteral("--drag-hex"), QString::fromLatin1(dragBytes.toHex())});
-    if (!m_peer->waitForStarted(10000))
-        return false;
-    return QTest::qWaitFor([this] { return m_peerOut.contains("READY\n"); }, 15000);
+    m_peer = std::make_unique<DragPeer>(m_peerProgram);
+    return m_peer->start(dragBytes);
 }
 
 // A point on the item text of `row`: the column is only as wide as the
@@ -250,18 +203,6 @@ QPoint TestDndProgram::rowCenter(int row) const
 QPoint TestDndProgram::belowItems() const
 {
     return m_windowPos + m_viewportOffset + QPoint(20, m_viewportHeight - 20);
-}
-
-QByteArray TestDndProgram::waitForPeerLine(const QByteArray &prefix)
-{
-    const QByteArray afterNewline = QByteArray("\n").append(prefix);
-    if (!QTest::qWaitFor(
-            [&] { return m_peerOut.contains(afterNewline) || m_peerOut.startsWith(prefix); },
-            10000))
-        return {};
-    const qsizetype start = m_peerOut.indexOf(prefix);
-    const qsizetype end = m_peerOut.indexOf('\n', start);
-    return m_peerOut.mid(start, end < 0 ? -1 : end - start);
 }
 
 bool TestDndProgram::waitForExit(int timeoutMs)
@@ -300,8 +241,8 @@ void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
     QFETCH(QByteArray, arrives);
     QVERIFY(startPeer("unused"));
     QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\nlast\r\n")));
-    QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(1), peerDropField)));
-    const QByteArray line = waitForPeerLine("DROPPED ");
+    QVERIFY(runXdoDrag(rowCenter(1), DragPeer::dropField));
+    const QByteArray line = m_peer->waitForLine("DROPPED ");
     QVERIFY2(line.startsWith(QByteArray("DROPPED ").append(arrives.toHex()).append(" FORMATS ")),
         line.constData());
     QVERIFY(line.contains("application/x-tavrolin-item"));
@@ -309,7 +250,7 @@ void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
     // the program without a question.
     QVERIFY(key(QStringLiteral("alt+x")));
     QVERIFY(waitForExit(10000));
-    QCOMPARE(readFile(m_list), QByteArray("first\r\n").append(item).append("\r\nlast\r\n"));
+    QCOMPARE(readBytes(m_list), QByteArray("first\r\n").append(item).append("\r\nlast\r\n"));
 }
 
 void TestDndProgram::dropFromPeer_editMode_insertsAtPointer_data()
@@ -328,23 +269,22 @@ void TestDndProgram::dropFromPeer_editMode_insertsAtPointer()
     QVERIFY(startProgram("A\r\nB\r\n"));
     QVERIFY(key(QStringLiteral("ctrl+e")));
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
-    QVERIFY(sh(
-        tavrolin::test::xdoDragScript(peerDragArea, onRow >= 0 ? rowCenter(onRow) : belowItems())));
-    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QVERIFY(runXdoDrag(DragPeer::dragArea, onRow >= 0 ? rowCenter(onRow) : belowItems()));
+    QCOMPARE(m_peer->waitForLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QVERIFY(saveAndExit());
-    QCOMPARE(readFile(m_list), saved);
+    QCOMPARE(readBytes(m_list), saved);
 }
 
 void TestDndProgram::dropFromPeer_useMode_isRefused()
 {
     QVERIFY(startPeer("refused"));
     QVERIFY(startProgram("A\r\nB\r\n"));
-    QVERIFY(sh(tavrolin::test::xdoDragScript(peerDragArea, rowCenter(0))));
-    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
+    QVERIFY(runXdoDrag(DragPeer::dragArea, rowCenter(0)));
+    QCOMPARE(m_peer->waitForLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
     // Nothing changed: Alt+X ends the program without a question.
     QVERIFY(key(QStringLiteral("alt+x")));
     QVERIFY(waitForExit(10000));
-    QCOMPARE(readFile(m_list), QByteArray("A\r\nB\r\n"));
+    QCOMPARE(readBytes(m_list), QByteArray("A\r\nB\r\n"));
 }
 
 void TestDndProgram::reorderDrag_editMode_movesTheItem()
@@ -355,11 +295,11 @@ void TestDndProgram::reorderDrag_editMode_movesTheItem()
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
     // Out of the window and back is still the list's own drag: the peer
     // never sees it.
-    QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(3), peerDropField)));
-    QVERIFY(!m_peerOut.contains("DROPPED"));
-    QVERIFY(sh(tavrolin::test::xdoDragScript(rowCenter(0), rowCenter(2))));
+    QVERIFY(runXdoDrag(rowCenter(3), DragPeer::dropField));
+    QVERIFY(!m_peer->output().contains("DROPPED"));
+    QVERIFY(runXdoDrag(rowCenter(0), rowCenter(2)));
     QVERIFY(saveAndExit());
-    QCOMPARE(readFile(m_list), QByteArray("B\r\nC\r\nA\r\nD\r\n"));
+    QCOMPARE(readBytes(m_list), QByteArray("B\r\nC\r\nA\r\nD\r\n"));
 }
 
 void TestDndProgram::copyKey_clipboardReadsExactBytes_data()
@@ -386,10 +326,10 @@ void TestDndProgram::copyKey_clipboardReadsExactBytes()
     QFETCH(QByteArray, expected);
     QVERIFY(startProgram(QByteArray("first\r\n").append(item).append("\r\n")));
     const QPoint at = rowCenter(1);
-    QVERIFY(
-        sh(QStringLiteral("xdotool mousemove %1 %2 && sleep 0.2 && xdotool click 1 && sleep 0.3")
-                .arg(at.x())
-                .arg(at.y())));
+    QVERIFY(runXdoScript(
+        QStringLiteral("xdotool mousemove %1 %2 && sleep 0.2 && xdotool click 1 && sleep 0.3")
+            .arg(at.x())
+            .arg(at.y())));
     QVERIFY(key(QStringLiteral("ctrl+c")));
     QProcess xclip;
     QStringList args{
@@ -414,10 +354,10 @@ void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()
     QVERIFY(key(QStringLiteral("ctrl+t")));
     QTest::qWait(300);
     QVERIFY(waitForTitle(QStringLiteral("Tavrolin - Editing list.tvl")));
-    QVERIFY(sh(tavrolin::test::xdoDragScript(peerDragArea, belowItems())));
-    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QVERIFY(runXdoDrag(DragPeer::dragArea, belowItems()));
+    QCOMPARE(m_peer->waitForLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QVERIFY(saveAndExit());
-    QCOMPARE(readFile(m_list), QByteArray("A\r\nagain\r\n"));
+    QCOMPARE(readBytes(m_list), QByteArray("A\r\nagain\r\n"));
 }
 
 QTEST_MAIN(TestDndProgram)

@@ -11,10 +11,8 @@ program=$1
 
 here=$(dirname "$0")
 source "$here/../support/program-env.sh"
-source "$here/../support/x11-windows.sh"
-for tool in xdotool xprop xwininfo xmessage; do
-  command -v $tool >/dev/null || fail "$tool is not installed"
-done
+source "$here/../support/x11.sh"
+require_tools xmessage
 
 stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed -n 's/.*# //p' | tr -d ' ' | tr ',' '\n'; }
 # The place of window $1 in the stacking list, 0 first.
@@ -65,25 +63,17 @@ check_dialog() {
   timeout 5 xdotool mousemove --sync "$cx" "$cy" || fail "xdotool mousemove"
   under=$(xdotool getmouselocation --shell | sed -n 's/^WINDOW=//p')
   [ "$under" = "$dialog" ] || fail "$name ($state): window $under is on top at its centre, not the dialog"
-  activate "$dialog"
+  focus "$dialog"
 }
 
-gone() {
-  for _ in $(seq 1 50); do
-    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "$1 did not close"
-}
+gone() { window_gone "$1" || fail "$1 did not close"; }
 
 title='Tavrolin - Editing \(untitled\)'
-"$program" &
-pid=$!
-main=$(window_named "$title") || fail "the main window did not appear"
+start_program "$title"
 
 for state in "on top" "not on top"; do
   if [ "$state" = "not on top" ]; then
-    activate "$main"
+    focus "$main"
     key ctrl+t
     # Stay on Top re-creates the native window.
     main=$(window_named "$title") || fail "the main window is gone after Ctrl+T"
@@ -92,11 +82,11 @@ for state in "on top" "not on top"; do
 
   # File > Open, then a file that cannot be read: the error comes right
   # after the file dialog closes.
-  activate "$main"
+  focus "$main"
   key ctrl+o
   dialog=$(window_named Open) || fail "Ctrl+O did not open the file dialog ($state)"
   check_dialog "$dialog" "the Open dialog"
-  timeout 5 xdotool type --delay 30 "$work/missing.tvl" || fail "typing failed"
+  type_text "$work/missing.tvl"
   key Return
   box=$(window_named Tavrolin) || fail "no error display after opening a missing file ($state)"
   check_dialog "$box" "the error display"
@@ -104,9 +94,9 @@ for state in "on top" "not on top"; do
   gone Tavrolin
 
   # A modified list and New: the question box.
-  activate "$main"
+  focus "$main"
   key Insert
-  timeout 5 xdotool type --delay 30 item || fail "typing failed"
+  type_text item
   key Return
   key ctrl+n
   box=$(window_named Warning) || fail "Ctrl+N did not ask ($state)"
@@ -114,21 +104,21 @@ for state in "on top" "not on top"; do
   key alt+n
   gone Warning
 
-  activate "$main"
+  focus "$main"
   key F8
   dialog=$(window_named 'Tavrolin Options') || fail "F8 did not open Options ($state)"
   check_dialog "$dialog" "Options"
   key Escape
   gone 'Tavrolin Options'
 
-  activate "$main"
+  focus "$main"
   key ctrl+f
   dialog=$(window_named 'Select Font') || fail "Ctrl+F did not open the font dialog ($state)"
   check_dialog "$dialog" "the font dialog"
   key Escape
   gone 'Select Font'
 
-  activate "$main"
+  focus "$main"
   key alt+h
   key a
   dialog=$(window_named 'About Tavrolin') || fail "Help > About did not open the About box ($state)"

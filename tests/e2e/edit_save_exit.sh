@@ -8,41 +8,32 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-source "$(dirname "$0")/../support/x11-keys.sh"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+source "$(dirname "$0")/../support/x11.sh"
 
 list=$work/list.tvl
 printf 'first\r\n' >"$list"
 
-
-"$program" "$list" &
-pid=$!
-
-main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$main"
+start_program "Tavrolin - list.tvl" "$list"
 
 key ctrl+e
 window_named "Tavrolin - Editing list.tvl" >/dev/null || fail "Ctrl+E did not switch to edit mode"
 
 # A new item, typed over and confirmed.
 key Insert
-timeout 5 xdotool type --delay 50 second || fail "typing failed"
+type_text second
 key Return
 
 # Another one; inside the editor Del must not delete a character, and
 # Ctrl+A must open Save As (cancelled here).
 key Insert
-timeout 5 xdotool type --delay 50 third || fail "typing failed"
+type_text third
 key Home
 key Delete
 key ctrl+a
 dialog=$(window_named "Save As") || fail "Ctrl+A in the editor did not open Save As"
 focus "$dialog"
 key Escape
-for _ in $(seq 1 50); do
-  xdotool search --name "^Save As\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
+window_gone "Save As"
 focus "$main"
 key Return
 

@@ -8,24 +8,13 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-source "$(dirname "$0")/../support/x11-keys.sh"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+source "$(dirname "$0")/../support/x11.sh"
 
 lists=$work/lists
 mkdir -p "$lists"
 for name in alpha alder beta; do
   printf '%s\r\n' "$name" >"$lists/$name.tvl"
 done
-
-# title_within TITLE SECONDS: a window titled exactly TITLE comes up within
-# SECONDS, or the step fails.
-title_within() {
-  for _ in $(seq 1 $(($2 * 10))); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # type_into_dialog TITLE KEY NAME: opens the dialog titled TITLE with KEY,
 # types NAME into it and presses Enter.
@@ -35,27 +24,24 @@ type_into_dialog() {
   key "$2"
   dialog=$(window_named "$1") || fail "$2 did not open the '$1' dialog"
   focus "$dialog"
-  timeout 10 xdotool type --delay 40 "$3" || fail "typing into '$1' failed"
-  sleep 0.5
+  type_text "$3"
   key Return
 }
 
-"$program" &
-pid=$!
-main=$(window_named 'Tavrolin - Editing \(untitled\)') || fail "the main window did not appear"
+start_program 'Tavrolin - Editing \(untitled\)'
 
 for round in 1 2; do
   type_into_dialog Open ctrl+o "$lists/alpha.tvl"
-  title_within 'Tavrolin - alpha.tvl' 10 || fail "round $round: Open did not open alpha.tvl"
+  wait_until 10 has_window 'Tavrolin - alpha.tvl' || fail "round $round: Open did not open alpha.tvl"
   key ctrl+e
-  title_within 'Tavrolin - Editing alpha.tvl' 3 \
+  wait_until 3 has_window 'Tavrolin - Editing alpha.tvl' \
     || fail "round $round: Ctrl+E right after the Open dialog did not switch to edit mode"
 
   type_into_dialog 'Save As' ctrl+a "$lists/copy$round"
-  title_within "Tavrolin - Editing copy$round.tvl" 10 || fail "round $round: Save As did not save copy$round.tvl"
+  wait_until 10 has_window "Tavrolin - Editing copy$round.tvl" || fail "round $round: Save As did not save copy$round.tvl"
   [ -f "$lists/copy$round.tvl" ] || fail "round $round: copy$round.tvl was not written"
   key ctrl+e
-  title_within "Tavrolin - copy$round.tvl" 3 \
+  wait_until 3 has_window "Tavrolin - copy$round.tvl" \
     || fail "round $round: Ctrl+E right after the Save As dialog did not switch to use mode"
 done
 

@@ -9,13 +9,11 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-source "$(dirname "$0")/../support/x11-keys.sh"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-command -v xclip >/dev/null || fail "xclip is not installed"
+source "$(dirname "$0")/../support/x11.sh"
+require_tools xclip
 
 list=$work/list.tvl
 printf 'first\r\nsecond\r\nthird\r\n' >"$list"
-
 
 # Ctrl+C, then the clipboard's text must be exactly $1.
 expect_selected() {
@@ -25,11 +23,7 @@ expect_selected() {
   [ "$text" = "$1" ] || fail "$2: the selected item is '$text', not '$1'"
 }
 
-"$program" "$list" &
-pid=$!
-
-main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$main"
+start_program "Tavrolin - list.tvl" "$list"
 
 key Down
 expect_selected first "first Down after opening"
@@ -44,10 +38,7 @@ key Delete
 question=$(window_named "Warning") || fail "Delete asked no question"
 focus "$question"
 key Return
-for _ in $(seq 1 50); do
-  xdotool search --name "^Warning\$" >/dev/null 2>&1 || break
-  sleep 0.1
-done
+window_gone Warning
 focus "$main"
 key Up
 expect_selected first "first Up after the delete"

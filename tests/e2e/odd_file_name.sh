@@ -8,32 +8,20 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-source "$(dirname "$0")/../support/x11-keys.sh"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+source "$(dirname "$0")/../support/x11.sh"
 
 list=$work/$(printf 'liste-\xe9.tvl')
 printf 'first\r\n' >"$list"
 # The byte shows as U+FFFD, as file managers show it.
 title="Tavrolin - liste-$(printf '\xef\xbf\xbd').tvl"
 
-gone() {
-  for _ in $(seq 1 50); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the window '$1' stayed"
-}
-
-"$program" "$list" &
-pid=$!
-main=$(window_named "$title") || fail "the window '$title' did not appear"
-focus "$main"
+start_program "$title" "$list"
 
 # An edit, then another program saves its own version (a new file renamed
 # over the list).
 key ctrl+e
 key Insert
-timeout 5 xdotool type --delay 50 ours || fail "typing failed"
+type_text ours
 key Return
 printf 'theirs\r\n' >"$work/new"
 mv "$work/new" "$list"
@@ -42,7 +30,7 @@ key ctrl+s
 question=$(window_named Warning) || fail "Save did not ask before overwriting the other version"
 focus "$question"
 key alt+n
-gone Warning
+window_gone Warning || fail "the window 'Warning' stayed"
 [ "$(od -An -c "$list")" = "$(printf 'theirs\r\n' | od -An -c)" ] \
   || fail "the other program's version was overwritten: $(od -c "$list")"
 
@@ -59,11 +47,6 @@ grep -aqF "\"LastFile\"=\"$list\"" "$settings" \
   || fail "LastFile does not hold the list's bytes: $(grep -a LastFile "$settings" | od -c)"
 
 # The next start opens the same file again.
-"$program" &
-pid=$!
-main=$(window_named "$title") || fail "the next start did not reopen '$title'"
-focus "$main"
-key alt+x
-wait_for_exit "the program did not end after Alt+X"
-[ "$status" -eq 0 ] || fail "exit code $status"
+start_program "$title"
+exit_with_alt_x "$main" "the next start"
 echo "odd file name: OK"

@@ -10,12 +10,11 @@ program=$1
 here=$(dirname "$0")
 
 source "$here/../support/program-env.sh"
+source "$here/../support/x11.sh"
 # Debian's python3: a python3 earlier on PATH may lack python3-gi and pyatspi.
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
-for tool in dbus-launch dbus-send xdotool; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+require_tools dbus-launch dbus-send
 [ -x "$launcher" ] || fail "$launcher is missing (at-spi2-core)"
 "$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
 
@@ -27,7 +26,7 @@ cleanup() {
   # The launcher ends the accessibility bus it started.
   [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null && sleep 0.3
   [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
-  program_env_cleanup
+  scratch_cleanup
 }
 trap cleanup EXIT
 
@@ -37,13 +36,10 @@ export DBUS_SESSION_BUS_ADDRESS
 
 "$launcher" --launch-immediately >/dev/null 2>&1 &
 launcher_pid=$!
-for _ in $(seq 1 100); do
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-    >/dev/null 2>&1 && break
-  sleep 0.1
-done
-dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
-  >/dev/null 2>&1 || fail "the accessibility bus did not start"
+bus_answers() {
+  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
+}
+wait_until "$X11_SETTLE_WAIT" bus_answers || fail "the accessibility bus did not start"
 
 # A locale that names no code page: text that is not UTF-8 reads as
 # Windows-1252.
@@ -53,20 +49,8 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 list=$work/list.tvl
 printf 'first\r\nsecond item\r\ncaf\xe9\r\n' >"$list"
-"$program" "$list" &
-pid=$!
+start_program 'Tavrolin - list.tvl' "$list"
 
-window=
-for _ in $(seq 1 150); do
-  window=$(xdotool search --name '^Tavrolin - list.tvl$' 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the window 'Tavrolin - list.tvl' did not appear"
-timeout 5 xdotool windowactivate --sync "$window" >/dev/null 2>&1 \
-  || timeout 5 xdotool windowfocus --sync "$window" || fail "could not focus the window"
-sleep 0.5
-
-timeout 90 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$window" \
+timeout 90 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$main" \
   first "second item" "café" || fail "the screen reader's view is wrong (see above)"
 echo "PASS"

@@ -11,24 +11,12 @@ program=$1
 driver=$2
 
 source "$(dirname "$0")/../support/program-env.sh"
-source "$(dirname "$0")/../support/x11-keys.sh"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+source "$(dirname "$0")/../support/x11.sh"
 
 settings=$XDG_CONFIG_HOME/Morvane/Tavrolin.reg
 data=$XDG_DATA_HOME/Morvane/Tavrolin
 
 hex() { od -An -tx1 -v "$1"; }
-
-# A visible window titled exactly $1, or nothing within $2 tenths of a second.
-visible_window() {
-  local id
-  for _ in $(seq 1 "$2"); do
-    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
 
 fresh_home() {
   rm -rf "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$work/lists"
@@ -40,7 +28,7 @@ fresh_home() {
 add_item() {
   focus "$2"
   key Insert
-  timeout 5 xdotool type --delay 50 "$1" || fail "typing failed"
+  type_text "$1"
   key Return
 }
 
@@ -59,10 +47,7 @@ for sig in TERM HUP; do
   fresh_home
   list=$work/lists/list.tvl
   printf 'first\r\n' >"$list"
-  "$program" "$list" &
-  pid=$!
-  main=$(window_named "Tavrolin - list.tvl") || fail "SIG$sig: the window did not appear"
-  focus "$main"
+  start_program "Tavrolin - list.tvl" "$list"
   key ctrl+e
   main=$(window_named "Tavrolin - Editing list.tvl") || fail "SIG$sig: Ctrl+E did not switch to edit mode"
   add_item second "$main"
@@ -86,20 +71,15 @@ for sig in TERM HUP; do
   next_start_names "$list" "${kept[0]}"
 
   # Said once: the start after that shows the window straight away.
-  "$program" "$list" &
-  pid=$!
-  main=$(visible_window "Tavrolin - list.tvl" 300) || fail "SIG$sig: the third start showed no window"
-  ! visible_window "Tavrolin" 10 >/dev/null || fail "SIG$sig: the message came again"
-  focus "$main"
+  start_program "Tavrolin - list.tvl" "$list"
+  ! wait_until 1 has_window "Tavrolin" || fail "SIG$sig: the message came again"
   key alt+x
   wait_for_exit "SIG$sig: the third start did not end after Alt+X"
 done
 
 # An untitled document: kept in the program's data folder.
 fresh_home
-"$program" &
-pid=$!
-main=$(window_named "Tavrolin - Editing \(untitled\)") || fail "untitled: the window did not appear"
+start_program "Tavrolin - Editing \(untitled\)"
 add_item alpha "$main"
 kill -TERM "$pid"
 wait_for_exit "untitled: the program did not end"
@@ -113,13 +93,10 @@ grep -qF '"LastFile"="(untitled)"' "$settings" || fail "untitled: LastFile not s
 # The next start of the program itself: the message box comes first.
 "$program" &
 pid=$!
-box=$(visible_window "Tavrolin" 300) || fail "untitled: no message box at the next start"
+box=$(window_named "Tavrolin") || fail "untitled: no message box at the next start"
 focus "$box"
 key Return
-main=$(visible_window "Tavrolin - Editing \(untitled\)" 300) || fail "untitled: no window after the message"
-focus "$main"
-key alt+x
-wait_for_exit "untitled: the next start did not end after Alt+X"
-[ "$status" -eq 0 ] || fail "untitled: exit code $status after the message"
+main=$(window_named "Tavrolin - Editing \(untitled\)") || fail "untitled: no window after the message"
+exit_with_alt_x "$main" "untitled, the start after the message"
 
 echo "PASS"

@@ -11,57 +11,30 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-for tool in xdotool xclip; do
-  command -v $tool >/dev/null || fail "$tool is not installed"
-done
+source "$(dirname "$0")/../support/x11.sh"
+require_tools xclip
 
 list=$work/list.tvl
 printf 'one\r\n' >"$list"
 
-# The window of process $1 whose name is exactly $2, waiting up to 30 s
-# (two sanitizer builds starting on a busy machine).
-window_of() {
-  local id
-  for _ in $(seq 1 300); do
-    id=$(xdotool search --all --pid "$1" --name "^$2\$" 2>/dev/null | head -n1)
-    if [ -n "$id" ]; then echo "$id"; return 0; fi
-    sleep 0.1
-  done
-  return 1
-}
+# Whether a question shows up within 3 s (for where none must).
+asks() { wait_until 3 has_window Warning; }
 
-# Whether a window named exactly $1 shows up within 20 s.
-appears() {
-  for _ in $(seq 1 200); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-# Whether a window named exactly $1 shows up within 3 s (for what must not).
-shows_up() {
-  for _ in $(seq 1 30); do
-    xdotool search --name "^$1\$" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-focus() {
-  timeout 5 xdotool windowfocus --sync "$1" || fail "could not focus window $1"
-  sleep 0.3
-}
-
-key() {
-  timeout 5 xdotool key --clearmodifiers "$@" || fail "xdotool key $*"
-  sleep 0.3
+# Ctrl+S in window $1 must ask whether to overwrite the other version; the
+# question is answered with the key $2.
+save_and_answer() {
+  local question
+  focus "$1"
+  key ctrl+s
+  question=$(window_named Warning) || fail "${step}: the second copy did not ask"
+  focus "$question"
+  key "$2"
 }
 
 # In the focused copy: a new item with the text $1.
 add_item() {
   key Insert
-  timeout 5 xdotool type --delay 50 "$1" || fail "typing failed"
+  type_text "$1"
   key Return
 }
 
@@ -93,12 +66,12 @@ shows_last() {
 
 "$program" "$list" &
 pid_a=$!
-pid=$pid_a
-a=$(window_of "$pid_a" "Tavrolin - list.tvl") || fail "the first copy did not appear"
+pids+=("$pid_a")
+a=$(window_named "Tavrolin - list.tvl" "$pid_a") || fail "the first copy did not appear"
 "$program" "$list" &
 pid_b=$!
-b=$(window_of "$pid_b" "Tavrolin - list.tvl") || fail "the second copy did not appear"
-trap 'kill $pid_a $pid_b 2>/dev/null; program_env_cleanup' EXIT
+pids+=("$pid_b")
+b=$(window_named "Tavrolin - list.tvl" "$pid_b") || fail "the second copy did not appear"
 
 step="both edit, the first saves"
 focus "$a"
@@ -112,30 +85,22 @@ key ctrl+s
 file_holds one fromA
 
 step="the second saves and refuses to overwrite"
-focus "$b"
-key ctrl+s
-appears Warning || fail "${step}: the second copy did not ask"
-focus "$(xdotool search --name '^Warning$' | head -n1)"
-key alt+n
+save_and_answer "$b" alt+n
 file_holds one fromA
 
 step="the second saves again and overwrites"
-focus "$b"
-key ctrl+s
-appears Warning || fail "${step}: the second copy did not ask again"
-focus "$(xdotool search --name '^Warning$' | head -n1)"
-key Return
+save_and_answer "$b" Return
 file_holds one fromB
 
 step="the first, unmodified, shows the second's list, still in edit mode"
 shows_last "$a" fromB
-window_of "$pid_a" "Tavrolin - Editing list.tvl" >/dev/null || fail "${step}: the first copy left edit mode"
+window_named "Tavrolin - Editing list.tvl" "$pid_a" >/dev/null || fail "${step}: the first copy left edit mode"
 
 step="the first saves on top of the list it read: no question"
 focus "$a"
 add_item fromA2
 key ctrl+s
-shows_up Warning && fail "${step}: the first copy asked"
+asks && fail "${step}: the first copy asked"
 file_holds one fromB fromA2
 shows_last "$b" fromA2
 
@@ -145,7 +110,7 @@ sleep 1
 focus "$a"
 add_item solo
 key ctrl+s
-shows_up Warning && fail "${step}: the first copy asked"
+asks && fail "${step}: the first copy asked"
 file_holds solo
 shows_last "$b" solo
 
@@ -156,7 +121,7 @@ sleep 1.5
 shows_last "$b" solo
 focus "$b"
 key ctrl+s
-shows_up Warning && fail "${step}: Save asked"
+asks && fail "${step}: Save asked"
 file_holds solo
 
 step="the file replaced underneath"
@@ -170,15 +135,11 @@ for w in "$a" "$b"; do
   focus "$w"
   key alt+x
 done
-for _ in $(seq 1 100); do
-  kill -0 "$pid_a" 2>/dev/null || kill -0 "$pid_b" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid_a" 2>/dev/null && fail "the first copy did not end"
-kill -0 "$pid_b" 2>/dev/null && fail "the second copy did not end"
+wait_until "$X11_EXIT_WAIT" process_ended "$pid_a" || fail "the first copy did not end"
+wait_until "$X11_EXIT_WAIT" process_ended "$pid_b" || fail "the second copy did not end"
 wait "$pid_a" || fail "the first copy ended with an error"
 wait "$pid_b" || fail "the second copy ended with an error"
-pid=
+pids=()
 file_holds x replaced
 
 echo "PASS"

@@ -9,17 +9,10 @@ set -u
 program=$1
 
 source "$(dirname "$0")/../support/program-env.sh"
-source "$(dirname "$0")/../support/x11-keys.sh"
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+source "$(dirname "$0")/../support/x11.sh"
 
 list=$work/list.tvl
 printf 'first\r\nsecond\r\n' >"$list"
-
-
-type_text() {
-  timeout 5 xdotool type --delay 50 "$1" || fail "typing failed"
-  sleep 0.3
-}
 
 # Selects the first item. The list's focus made it the current item without
 # selecting it, and Home alone does not move from there.
@@ -37,11 +30,7 @@ saved_as() {
   [ "$actual" = "$expected" ] || fail "after ${step}: file holds $(od -c "$list"), expected $*"
 }
 
-"$program" "$list" &
-pid=$!
-
-main=$(window_named "Tavrolin - list.tvl") || fail "the window 'Tavrolin - list.tvl' did not appear"
-focus "$main"
+start_program "Tavrolin - list.tvl" "$list"
 key ctrl+e
 window_named "Tavrolin - Editing list.tvl" >/dev/null || fail "Ctrl+E did not switch to edit mode"
 

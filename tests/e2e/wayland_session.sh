@@ -11,7 +11,7 @@
 set -u
 program=$1
 
-for tool in weston Xwayland xtrace xdotool xprop; do
+for tool in weston Xwayland xtrace; do
   if ! command -v $tool >/dev/null; then
     echo "FAIL: $tool is not installed" >&2
     exit 1
@@ -46,7 +46,8 @@ fi
 
 export DISPLAY=$display
 source "$(dirname "$0")/../support/program-env.sh"
-trap 'program_env_cleanup; stop_weston' EXIT
+source "$(dirname "$0")/../support/x11.sh"
+trap 'scratch_cleanup; stop_weston' EXIT
 # The session as a Wayland desktop sets it up.
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=$socket XDG_SESSION_TYPE=wayland
 unset QT_QPA_PLATFORM
@@ -63,20 +64,14 @@ done
 xtrace -n -d "$DISPLAY" -D ":$fake" -o "$work/x11-requests.log" -- "$program" >"$work/program.log" 2>&1 &
 pid=$!
 
-window=
-for _ in $(seq 1 200); do
-  window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n1)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -n 5 "$work/program.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window of the program on the X side (it did not run through XWayland)"
-
-for _ in $(seq 1 50); do
-  xprop -id "$window" WM_STATE 2>/dev/null | grep -q Normal && break
-  sleep 0.1
-done
-xprop -id "$window" WM_STATE | grep -q Normal || fail "the compositor's X window manager did not map the window"
+# An X window, while the program runs.
+x_window_or_end() {
+  process_ended "$pid" && fail "the program ended: $(tail -n 5 "$work/program.log")"
+  xdotool search --name "^$title\$" >/dev/null 2>&1
+}
+wait_until "$X11_WINDOW_WAIT" x_window_or_end \
+  || fail "no window of the program on the X side (it did not run through XWayland)"
+window=$(managed_window "$title") || fail "the compositor's X window manager did not map the window"
 
 above=$(printf 'window=0x%08x ' "$window")
 grep 'ChangeProperty' "$work/x11-requests.log" | grep -F "$above" | grep '"_NET_WM_STATE"' \

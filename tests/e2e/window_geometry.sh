@@ -17,10 +17,7 @@ mode=${2:-wm}
 
 here=$(dirname "$0")
 source "$here/../support/program-env.sh"
-source "$here/../support/x11-windows.sh"
-for tool in xdotool xprop xwininfo; do
-  command -v $tool >/dev/null || fail "$tool is not installed"
-done
+source "$here/../support/x11.sh"
 
 settings=$XDG_CONFIG_HOME/Morvane/Tavrolin.reg
 
@@ -50,60 +47,37 @@ stored_frame() { echo "$(stored WinLeft),$(stored WinTop),$(stored WinWidth),$(s
 # Starts the program, checks its frame, ends it with File > Exit; with a
 # second argument, checks that the settings then hold that frame.
 run_once() {
-  local expected=$1 label=$2 main seen status=
+  local expected=$1 label=$2 main seen
   "$program" &
   pid=$!
   main=$(window_named 'Tavrolin - Editing \(untitled\)') || fail "$label: the main window did not appear"
   seen=$(wait_frame "$main" "$expected") || fail "$label: the frame is $seen, not $expected"
-  activate "$main"
-  key alt+x
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || fail "$label: the program did not end after Alt+X"
-  pid=
-  [ "$status" = 0 ] || fail "$label: exit code $status"
+  exit_with_alt_x "$main" "$label"
   if [ "${3:-}" = stored ]; then
     [ "$(stored_frame)" = "$expected" ] || fail "$label: stored $(stored_frame), not $expected"
   fi
+}
+
+# Whether the frame of window $1 lies on a screen $2 x $3 (device pixels).
+on_screen() {
+  local x y w h
+  IFS=, read -r x y w h <<<"$(frame_of "$1")"
+  [ -n "$h" ] && ((x >= 0 && y >= 0 && x + w <= $2 && y + h <= $3))
 }
 
 # Starts the program with the stored frame $1 (x,y,w,h), waits until its
 # frame lies on the screen $2 (w,h in device pixels), ends it and checks that
 # the stored values are still $1.
 run_off_screen() {
-  local stored=$1 screen_w=${2%,*} screen_h=${2#*,} label=$3 main seen x y w h status=
+  local stored=$1 screen_w=${2%,*} screen_h=${2#*,} label=$3 main x y w h
   IFS=, read -r x y w h <<<"$stored"
   write_settings PosKeep 1 WinTop "$y" WinLeft "$x" WinWidth "$w" WinHeight "$h"
   "$program" &
   pid=$!
   main=$(window_named 'Tavrolin - Editing \(untitled\)') || fail "$label: the main window did not appear"
-  for _ in $(seq 1 50); do
-    seen=$(frame_of "$main")
-    IFS=, read -r x y w h <<<"$seen"
-    ((x >= 0 && y >= 0 && x + w <= screen_w && y + h <= screen_h)) && break
-    seen=
-    sleep 0.1
-  done
-  [ -n "$seen" ] || fail "$label: the frame $(frame_of "$main") is not on the ${screen_w}x${screen_h} screen"
-  activate "$main"
-  key alt+x
-  for _ in $(seq 1 100); do
-    if ! kill -0 "$pid" 2>/dev/null; then
-      wait "$pid"
-      status=$?
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || fail "$label: the program did not end after Alt+X"
-  pid=
-  [ "$status" = 0 ] || fail "$label: exit code $status"
+  wait_until "$X11_SETTLE_WAIT" on_screen "$main" "$screen_w" "$screen_h" \
+    || fail "$label: the frame $(frame_of "$main") is not on the ${screen_w}x${screen_h} screen"
+  exit_with_alt_x "$main" "$label"
   [ "$(stored_frame)" = "$stored" ] || fail "$label: stored $(stored_frame), not $stored"
 }
 

@@ -12,16 +12,13 @@ cpack=$1
 build=$2
 print_version=$3
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../support/scratch.sh"
 
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-
-if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
-  cat "$tmp/cpack.log" >&2
+if ! "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
   fail "cpack -G DEB failed"
 fi
-debs=("$tmp"/out/*.deb)
+debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
@@ -58,8 +55,8 @@ LIST
 [ "$contents" = "$expected" ] || fail "the package's files differ from the expected ones:
 $(diff <(echo "$expected") <(echo "$contents"))"
 
-dpkg-deb -x "$deb" "$tmp/root"
-program=$tmp/root/usr/lib/tavrolin/tavrolin
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/lib/tavrolin/tavrolin
 [ -x "$program" ] || fail "the packaged program file is not executable"
 version=$("$print_version" "$program") || fail "the packaged (stripped) program file lost its version information"
 [ "$version" = "Version 0.8" ] || fail "the packaged program file's About version is '$version'"

@@ -13,15 +13,12 @@ set -euo pipefail
 cmake=$1
 build=$2
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-prefix=$tmp/prefix
+source "$(dirname "$0")/../support/scratch.sh"
+prefix=$work/prefix
 share=$prefix/share
 
-if ! "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1; then
-  cat "$tmp/install.log" >&2
+if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
+  cat "$work/install.log" >&2
   fail "cmake --install into a temporary prefix failed"
 fi
 
@@ -67,7 +64,7 @@ out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $ou
 
 out=$(appstreamcli validate --no-net --no-color "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
 
-manlog=$tmp/man.log
+manlog=$work/man.log
 case $man in
   *.gz) gzip -dc "$man" ;;
   *) cat "$man" ;;
@@ -90,11 +87,11 @@ grep -q '<mediatype>application/x-tavrolin</mediatype>' "$metainfo" || fail "the
 
 # --- the caches the Debian triggers build, and what a file manager sees ---
 # A clean user who has only the installed files.
-export HOME=$tmp/home XDG_DATA_HOME=$tmp/home/.local/share XDG_CONFIG_HOME=$tmp/home/.config
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
 export XDG_DATA_DIRS=$share:/usr/share
 mkdir -p "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
-update-mime-database "$share/mime" >"$tmp/umd.log" 2>&1 || fail "update-mime-database: $(cat "$tmp/umd.log")"
-[ ! -s "$tmp/umd.log" ] || fail "update-mime-database complains: $(cat "$tmp/umd.log")"
+update-mime-database "$share/mime" >"$work/umd.log" 2>&1 || fail "update-mime-database: $(cat "$work/umd.log")"
+[ ! -s "$work/umd.log" ] || fail "update-mime-database complains: $(cat "$work/umd.log")"
 grep -qx '50:application/x-tavrolin:\*\.tvl' "$share/mime/globs2" || fail "no glob *.tvl for application/x-tavrolin in globs2"
 grep -qx 'application/x-tavrolin text/plain' "$share/mime/subclasses" || fail "application/x-tavrolin is not a kind of text/plain"
 update-desktop-database "$share/applications" || fail "update-desktop-database failed"
@@ -102,8 +99,8 @@ grep -qx 'application/x-tavrolin=tavrolin.desktop;' "$share/applications/mimeinf
   || fail "mimeinfo.cache does not offer tavrolin.desktop for application/x-tavrolin"
 
 if command -v gio >/dev/null; then
-  printf 'one\r\n' >"$tmp/sample.tvl"
-  type=$(gio info -a standard::content-type "$tmp/sample.tvl" | sed -n 's/^ *standard::content-type: //p')
+  printf 'one\r\n' >"$work/sample.tvl"
+  type=$(gio info -a standard::content-type "$work/sample.tvl" | sed -n 's/^ *standard::content-type: //p')
   [ "$type" = application/x-tavrolin ] || fail "gio sees a .tvl file as '$type'"
   # GIO ignores entries whose program is not on PATH.
   apps=$(PATH=$prefix/bin:$PATH gio mime application/x-tavrolin)

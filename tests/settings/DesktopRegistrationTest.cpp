@@ -1,6 +1,7 @@
 #include "settings/DesktopRegistration.h"
 #include "platform/Errors.h"
 
+#include "FileBytes.h"
 #include "RemoveTree.h"
 #include "Resources.h"
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace tavrolin;
+using namespace tavrolin::test;
 
 class DesktopRegistrationTest : public QObject
 {
@@ -65,20 +67,6 @@ private:
     QString m_home;
     QByteArray m_path;
 };
-
-static QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-static void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(bytes);
-}
 
 // Splits an Exec value back into arguments as a desktop environment does:
 // the file's string escapes first, then quoting, then %% → %.
@@ -161,8 +149,8 @@ void DesktopRegistrationTest::cleanup()
 void DesktopRegistrationTest::register_writesTypeEntryAndIcon()
 {
     RegisterFileType();
-    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
-    const QByteArray entry = readAll(data(QStringLiteral("applications/tavrolin.desktop")));
+    QCOMPARE(readBytes(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    const QByteArray entry = readBytes(data(QStringLiteral("applications/tavrolin.desktop")));
     QCOMPARE(entry, desktopEntryContents(QCoreApplication::applicationFilePath()));
     QVERIFY(entry.startsWith("[Desktop Entry]\n"));
     for (const char *line : {"Type=Application\n", "Name=Tavrolin\n", "Icon=tavrolin\n",
@@ -183,7 +171,7 @@ void DesktopRegistrationTest::register_writesTypeEntryAndIcon()
     QFile icon(QStringLiteral(":/icons/tavrolin.png"));
     QVERIFY(icon.open(QIODevice::ReadOnly));
     QCOMPARE(
-        readAll(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))), icon.readAll());
+        readBytes(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))), icon.readAll());
 
     validateEntry(data(QStringLiteral("applications/tavrolin.desktop")));
 }
@@ -195,7 +183,8 @@ void DesktopRegistrationTest::register_refreshesCachesOnlyWhenSomethingChanged()
     const QString log = m_dir->path() + QStringLiteral("/tools.log");
     for (const char *tool : {"update-mime-database", "update-desktop-database"}) {
         const QString path = bin + u'/' + QLatin1StringView(tool);
-        writeFile(path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        QVERIFY(writeBytesMakingFolders(
+            path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n"));
         QVERIFY(
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     }
@@ -204,9 +193,9 @@ void DesktopRegistrationTest::register_refreshesCachesOnlyWhenSomethingChanged()
     auto waitForLines = [&](int n) {
         QElapsedTimer t;
         t.start();
-        while (readAll(log).count('\n') < n && t.elapsed() < 10000)
+        while (readBytes(log).count('\n') < n && t.elapsed() < 10000)
             QTest::qWait(20);
-        return readAll(log);
+        return readBytes(log);
     };
 
     RegisterFileType();
@@ -224,15 +213,15 @@ void DesktopRegistrationTest::register_refreshesCachesOnlyWhenSomethingChanged()
     QCOMPARE(
         QFileInfo(data(QStringLiteral("applications/tavrolin.desktop"))).lastModified(), written);
 
-    writeFile(data(QStringLiteral("applications/tavrolin.desktop")),
-        "[Desktop Entry]\nExec=/elsewhere %f\n");
+    QVERIFY(writeBytesMakingFolders(data(QStringLiteral("applications/tavrolin.desktop")),
+        "[Desktop Entry]\nExec=/elsewhere %f\n"));
     RegisterFileType(); // only the entry changed
     calls = waitForLines(3);
     QTest::qWait(300); // room for a stray call to show up
-    calls = readAll(log);
+    calls = readBytes(log);
     QCOMPARE(calls.count('\n'), 3);
     QVERIFY2(calls.endsWith(appsCall), calls.constData());
-    QCOMPARE(readAll(data(QStringLiteral("applications/tavrolin.desktop"))),
+    QCOMPARE(readBytes(data(QStringLiteral("applications/tavrolin.desktop"))),
         desktopEntryContents(QCoreApplication::applicationFilePath()));
 }
 
@@ -248,7 +237,8 @@ void DesktopRegistrationTest::register_withRealTools_makesTheTypeKnown()
         QTest::qWait(50);
     QTest::qWait(200);
     QVERIFY(QFile::exists(data(QStringLiteral("mime/application/x-tavrolin.xml"))));
-    QVERIFY(readAll(data(QStringLiteral("mime/globs2"))).contains("application/x-tavrolin:*.tvl"));
+    QVERIFY(
+        readBytes(data(QStringLiteral("mime/globs2"))).contains("application/x-tavrolin:*.tvl"));
     // Let the detached tools finish before the folder goes away.
     t.restart();
     while (
@@ -259,9 +249,10 @@ void DesktopRegistrationTest::register_withRealTools_makesTheTypeKnown()
 
 void DesktopRegistrationTest::register_folderThatCannotBeMade_isSkipped()
 {
-    writeFile(data(QStringLiteral("applications")), "a file where the folder belongs");
+    QVERIFY(writeBytesMakingFolders(
+        data(QStringLiteral("applications")), "a file where the folder belongs"));
     RegisterFileType(); // no exception
-    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    QCOMPARE(readBytes(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
     QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
 }
 
@@ -277,7 +268,7 @@ void DesktopRegistrationTest::register_fileThatCannotBeWritten_raisesAndStops()
                            "written. Lists still open and save as usual")
                 .arg(data(QStringLiteral("applications/tavrolin.desktop"))));
     }
-    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    QCOMPARE(readBytes(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
     QVERIFY(!QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
 }
 
@@ -316,7 +307,7 @@ void DesktopRegistrationTest::execValue_awkwardProgramPath_startsThatProgram()
     QVERIFY2(reg.exitCode() == 0, reg.readAllStandardError().constData());
 
     const QString desktopFile = data(QStringLiteral("applications/tavrolin.desktop"));
-    const QStringList args = parseExec(execLineOf(readAll(desktopFile)));
+    const QStringList args = parseExec(execLineOf(readBytes(desktopFile)));
     QCOMPARE(args.size(), 2);
     QCOMPARE(args[0], program);
 
@@ -362,7 +353,7 @@ void DesktopRegistrationTest::register_programPathNotUtf8_noEntryAndAPlainError(
     QCOMPARE(error.count('\n'), 1);
     QVERIFY2(error.contains("cannot be written in a desktop entry"), error.constData());
     QVERIFY(!QFile::exists(data(QStringLiteral("applications/tavrolin.desktop"))));
-    QCOMPARE(readAll(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
+    QCOMPARE(readBytes(data(QStringLiteral("mime/packages/tavrolin.xml"))), mimePackageContents());
     QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
 }
 
@@ -374,7 +365,8 @@ QString DesktopRegistrationTest::installToolStubs()
     const QString log = m_dir->path() + QStringLiteral("/tools.log");
     for (const char *tool : {"update-mime-database", "update-desktop-database"}) {
         const QString path = bin + u'/' + QLatin1StringView(tool);
-        writeFile(path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n");
+        writeBytesMakingFolders(
+            path, "#!/bin/sh\necho \"${0##*/} $1\" >> \"" + QFile::encodeName(log) + "\"\n");
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     qputenv("PATH", QFile::encodeName(bin));
@@ -385,10 +377,10 @@ static QByteArray waitForToolCalls(const QString &log, int n)
 {
     QElapsedTimer t;
     t.start();
-    while (readAll(log).count('\n') < n && t.elapsed() < 10000)
+    while (readBytes(log).count('\n') < n && t.elapsed() < 10000)
         QTest::qWait(20);
     QTest::qWait(300); // room for a stray call to show up
-    return readAll(log);
+    return readBytes(log);
 }
 
 struct FileState
@@ -404,7 +396,7 @@ static FileState stateOf(const QByteArray &path)
     struct stat st = {};
     if (::lstat(path.constData(), &st) != 0)
         return {QByteArrayLiteral("<missing>"), -1};
-    return {readAll(QFile::decodeName(path)),
+    return {readBytes(QFile::decodeName(path)),
         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
@@ -456,7 +448,7 @@ void DesktopRegistrationTest::register_linkAtOwnFile_isReplacedNotFollowed()
     const QString target = m_dir->path() + QStringLiteral("/Documents/notes.txt");
     QVERIFY(QDir().mkpath(m_dir->path() + QStringLiteral("/Documents")));
     if (!dangling) {
-        writeFile(target, "the user's own notes\n");
+        QVERIFY(writeBytesMakingFolders(target, "the user's own notes\n"));
         // An old time, so that any write shows.
         const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
         QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
@@ -480,7 +472,7 @@ void DesktopRegistrationTest::register_linkAtOwnFile_isReplacedNotFollowed()
         QVERIFY(icon.open(QIODevice::ReadOnly));
         expected = icon.readAll();
     }
-    QCOMPARE(readAll(data(file)), expected);
+    QCOMPARE(readBytes(data(file)), expected);
 }
 
 // update-mime-database writes a whole database (globs, magic, a folder per
@@ -499,7 +491,7 @@ void DesktopRegistrationTest::register_mimeFolderIsALink_leftAloneAndRefused()
     QFETCH(QString, linked);
     const QString log = installToolStubs();
     const QString documents = m_dir->path() + QStringLiteral("/Documents");
-    writeFile(documents + QStringLiteral("/letter.txt"), "Dear ...\n");
+    QVERIFY(writeBytesMakingFolders(documents + QStringLiteral("/letter.txt"), "Dear ...\n"));
     const QStringList entriesBefore = QDir(documents).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     const FileState letter = stateOf(QFile::encodeName(documents + QStringLiteral("/letter.txt")));
@@ -517,7 +509,7 @@ void DesktopRegistrationTest::register_mimeFolderIsALink_leftAloneAndRefused()
                 .arg(data(linked)));
     }
     // The rest is registered.
-    QCOMPARE(readAll(data(QStringLiteral("applications/tavrolin.desktop"))),
+    QCOMPARE(readBytes(data(QStringLiteral("applications/tavrolin.desktop"))),
         desktopEntryContents(QCoreApplication::applicationFilePath()));
     QVERIFY(QFile::exists(data(QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png"))));
 
@@ -546,8 +538,8 @@ void DesktopRegistrationTest::validateEntry(const QString &file)
 
 void DesktopRegistrationTest::writeUserDirs(const QByteArray &line)
 {
-    writeFile(m_dir->path() + QStringLiteral("/config/user-dirs.dirs"),
-        "# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + line + "\n");
+    QVERIFY(writeBytesMakingFolders(m_dir->path() + QStringLiteral("/config/user-dirs.dirs"),
+        "# written by the test\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n" + line + "\n"));
 }
 
 void DesktopRegistrationTest::newMenuEntry_withoutTemplatesFolder_isAbsent_data()
@@ -627,29 +619,29 @@ void DesktopRegistrationTest::newMenuEntry_theUsersTemplate_neverWrittenNorRemov
     const QString list = m_home + QStringLiteral("/lists/shopping.tvl");
     const QByteArray items = "bread\r\nmilk\r\n";
     if (kind == u"items") {
-        writeFile(entry, items);
+        QVERIFY(writeBytesMakingFolders(entry, items));
     } else if (kind == u"hard link") {
-        writeFile(list, QByteArray());
+        QVERIFY(writeBytesMakingFolders(list, QByteArray()));
         QCOMPARE(
             ::link(QFile::encodeName(list).constData(), QFile::encodeName(entry).constData()), 0);
     } else {
         if (kind == u"link")
-            writeFile(list, items);
+            QVERIFY(writeBytesMakingFolders(list, items));
         QVERIFY(QFile::link(list, entry));
     }
-    const QByteArray listBefore = readAll(list);
-    const QByteArray entryBefore = readAll(entry);
+    const QByteArray listBefore = readBytes(list);
+    const QByteArray entryBefore = readBytes(entry);
 
     QVERIFY(HasNewMenuEntry());
     SetNewMenuEntry(true);
-    QCOMPARE(readAll(entry), entryBefore);
-    QCOMPARE(readAll(list), listBefore);
+    QCOMPARE(readBytes(entry), entryBefore);
+    QCOMPARE(readBytes(list), listBefore);
     QCOMPARE(QFileInfo(entry).isSymLink(), kind == u"link" || kind == u"dangling");
 
     SetNewMenuEntry(false); // not removed, and not reported
     QVERIFY(HasNewMenuEntry());
-    QCOMPARE(readAll(entry), entryBefore);
-    QCOMPARE(readAll(list), listBefore);
+    QCOMPARE(readBytes(entry), entryBefore);
+    QCOMPARE(readBytes(list), listBefore);
     QCOMPARE(QFileInfo(entry).isSymLink(), kind == u"link" || kind == u"dangling");
 }
 

@@ -1,5 +1,6 @@
 #include "settings/Settings.h"
 #include "FakeSettingsWindow.h"
+#include "FileBytes.h"
 #include "RemoveTree.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 using namespace tavrolin;
+using namespace tavrolin::test;
 using State = FakeSettingsWindow::State;
 
 class SettingsTest : public QObject
@@ -65,15 +67,9 @@ private:
 static const QByteArray Head
     = QByteArrayLiteral("REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\n");
 
-static QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
 static QByteArray golden(const char *name)
 {
-    return readAll(qEnvironmentVariable("TAVROLIN_SOURCE_DIR")
+    return readBytes(qEnvironmentVariable("TAVROLIN_SOURCE_DIR")
         + QStringLiteral("/tests/settings/golden/") + QLatin1StringView(name));
 }
 
@@ -110,7 +106,7 @@ void SettingsTest::store(const QByteArray &values)
 
 QByteArray SettingsTest::stored() const
 {
-    return readAll(settingsFile());
+    return readBytes(settingsFile());
 }
 
 void SettingsTest::load_appliesStoredValues_data()
@@ -426,13 +422,13 @@ void SettingsTest::saveCorruptFile_keepsItAsideUnderAFreeName()
     FakeSettingsWindow w;
     SaveSettings(w);
     QCOMPARE(stored(), golden("first-shutdown.reg"));
-    QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), first);
+    QCOMPARE(readBytes(settingsFile() + QStringLiteral(".bad")), first);
 
     store(second);
     SaveSettings(w);
     QCOMPARE(stored(), golden("first-shutdown.reg"));
-    QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), first);
-    QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad.1")), second);
+    QCOMPARE(readBytes(settingsFile() + QStringLiteral(".bad")), first);
+    QCOMPARE(readBytes(settingsFile() + QStringLiteral(".bad.1")), second);
 }
 
 // The settings file may be a symbolic link. The settings are written
@@ -442,12 +438,12 @@ void SettingsTest::saveCorruptFile_keepsItAsideUnderAFreeName()
 // aside.
 void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile_data()
 {
-    QTest::addColumn<QByteArray>("target"); // "<missing>": a dangling link
+    QTest::addColumn<QByteArray>("target"); // unreadableFile: a dangling link
     QTest::addColumn<bool>("followed");
     QTest::addRow("link to a settings file") << QByteArray(Head + "\"Other\"=\"kept\"\n") << true;
     QTest::addRow("link to a file that is no settings file")
         << QByteArray("my own notes\n") << false;
-    QTest::addRow("dangling link") << QByteArray("<missing>") << false;
+    QTest::addRow("dangling link") << unreadableFile << false;
 }
 
 void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile()
@@ -457,7 +453,7 @@ void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile()
     const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere/settings.reg");
     QVERIFY(QDir().mkpath(QFileInfo(elsewhere).absolutePath()));
     QVERIFY(QDir().mkpath(QFileInfo(settingsFile()).absolutePath()));
-    if (target != "<missing>") {
+    if (target != unreadableFile) {
         QFile f(elsewhere);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write(target) == target.size());
     }
@@ -469,7 +465,7 @@ void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile()
 
     QCOMPARE(QFileInfo(settingsFile()).isSymLink(), followed);
     if (followed) {
-        QCOMPARE(readAll(elsewhere),
+        QCOMPARE(readBytes(elsewhere),
             Head
                 + "\"Other\"=\"kept\"\n"
                   "\"FontKeep\"=dword:00000000\n\"PosKeep\"=dword:00000000\n"
@@ -479,12 +475,12 @@ void SettingsTest::symlinkedFile_writtenThroughOnlyIntoASettingsFile()
         return;
     }
     QCOMPARE(stored(), golden("first-shutdown.reg"));
-    QCOMPARE(readAll(elsewhere), target);
-    if (target == "<missing>") {
+    QCOMPARE(readBytes(elsewhere), target);
+    if (target == unreadableFile) {
         QVERIFY(!QFile::exists(settingsFile() + QStringLiteral(".bad")));
     } else {
         QVERIFY(!QFileInfo(settingsFile() + QStringLiteral(".bad")).isSymLink());
-        QCOMPARE(readAll(settingsFile() + QStringLiteral(".bad")), target);
+        QCOMPARE(readBytes(settingsFile() + QStringLiteral(".bad")), target);
     }
 }
 
@@ -651,10 +647,8 @@ void SettingsTest::pathValues_comeBackByteForByte()
     first.setSaveDialogInitialDir(fileNameFromBytes(folder));
     SaveSettings(first);
 
-    QFile f;
-    const int fd = ::open(settingsBytes.constData(), O_RDONLY | O_CLOEXEC);
-    QVERIFY(fd >= 0 && f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
-    const QByteArray file = f.readAll();
+    const QByteArray file = readBytesNamed(settingsBytes);
+    QVERIFY(file != unreadableFile);
     QVERIFY2(file.contains(QByteArray("\"LastFile\"=\"" + lastFile + "\"\n")), file.constData());
     QVERIFY2(file.contains(QByteArray("\"InitialDir\"=\"" + folder + "\"\n")), file.constData());
 
@@ -704,7 +698,7 @@ void SettingsTest::lockFileIsALink_replacedNotFollowed()
     } else {
         QCOMPARE(::lstat(target.constData(), &st), 0);
         QCOMPARE(st.st_mtim.tv_sec, 1000000000);
-        QCOMPARE(readAll(QFile::decodeName(target)), QByteArray("my notes\n"));
+        QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("my notes\n"));
     }
 }
 

@@ -3,16 +3,23 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace tavrolin::test {
+
+// What readBytes gives for a file it cannot read (a missing one included).
+inline const QByteArray unreadableFile = QByteArrayLiteral("<unreadable>");
 
 inline QByteArray readBytes(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("<unreadable>");
+        return unreadableFile;
     return f.readAll();
 }
 
@@ -21,6 +28,38 @@ inline bool writeBytes(const QString &path, const QByteArray &bytes)
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
         && f.flush();
+}
+
+// writeBytes, the folders on the way made first.
+inline bool writeBytesMakingFolders(const QString &path, const QByteArray &bytes)
+{
+    return QDir().mkpath(QFileInfo(path).absolutePath()) && writeBytes(path, bytes);
+}
+
+// readBytes and writeBytes on a file named byte for byte (`name` need not
+// be UTF-8, and no conversion of Qt's touches it).
+inline QByteArray readBytesNamed(const QByteArray &name)
+{
+    QFile f;
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return unreadableFile;
+    }
+    return f.readAll();
+}
+
+inline bool writeBytesNamed(const QByteArray &name, const QByteArray &bytes)
+{
+    QFile f;
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0 || !f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    return f.write(bytes) == bytes.size() && f.flush();
 }
 
 // Every entry of a folder, hidden ones included, sorted.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 
 namespace tavrolin::test {
 
@@ -29,6 +31,30 @@ inline QString xdoDragScript(QPoint from, QPoint to)
     lines << QStringLiteral("sleep 0.2") << QStringLiteral("xdotool mouseup 1")
           << QStringLiteral("sleep 0.3");
     return lines.join(u'\n');
+}
+
+// Runs a shell script (xdotool and pauses) to its end, within `timeoutMs`,
+// while this process's event loop keeps running: a drag that starts or ends
+// in this process, a clipboard it owns and a peer's output all need it.
+// True when the script ended with status 0.
+inline bool runXdoScript(const QString &script, int timeoutMs = 30000)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
+    if (!shell.waitForStarted(5000))
+        return false;
+    if (!QTest::qWaitFor([&shell] { return shell.state() == QProcess::NotRunning; }, timeoutMs)) {
+        shell.kill();
+        shell.waitForFinished(2000);
+        return false;
+    }
+    return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
+}
+
+// Drags with the mouse from `from` to `to` (xdoDragScript).
+inline bool runXdoDrag(QPoint from, QPoint to)
+{
+    return runXdoScript(xdoDragScript(from, to), 60000);
 }
 
 } // namespace tavrolin::test

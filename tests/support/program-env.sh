@@ -1,22 +1,10 @@
 # Sourced by the scripts that run the built program on the current X
-# display. Gives them:
-#   fail MESSAGE    print "FAIL: MESSAGE" and exit 1
-#   $work           a fresh temporary folder, removed at exit
-#   $pid            set it to the program's process id: it is killed at exit
-#                   unless the script cleared it
-# and points HOME and the XDG folders into $work, so that the program never
-# touches the real home folder, with Qt on the X display (not offscreen).
+# display, after scratch.sh (see there: fail, $work, $pid). Points HOME and
+# the XDG folders into $work, so that the program never touches the real
+# home folder, with Qt on the X display (not offscreen).
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/scratch.sh"
 [ -n "${DISPLAY:-}" ] || fail "no DISPLAY"
-
-work=$(mktemp -d)
-pid=
-program_env_cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap program_env_cleanup EXIT
 
 export HOME=$work/home
 export XDG_CONFIG_HOME=$work/config

@@ -3,6 +3,7 @@
 // xdotool on a private Xvfb display. The mouse moves in small paced steps:
 // one quick sweep never makes XDND drop.
 #include "DndTestHost.h"
+#include "DragPeer.h"
 #include "XdoDrag.h"
 
 #include "document/ItemText.h"
@@ -17,12 +18,10 @@
 #include <memory>
 
 using namespace tavrolin;
+using tavrolin::test::DragPeer;
+using tavrolin::test::runXdoDrag;
 
 namespace {
-
-const QPoint peerOrigin(700, 100);
-const QPoint peerDropField = peerOrigin + QPoint(150, 50);
-const QPoint peerDragArea = peerOrigin + QPoint(150, 150);
 
 QString peerProgram()
 {
@@ -51,16 +50,13 @@ private slots:
     void copy_clipboardReadsExactBytes();
 
 private:
-    void startPeer(const QByteArray &dragBytes);
-    bool runMouse(const QString &script);
+    bool startPeer(const QByteArray &dragBytes);
     QPoint itemCenter(int row) const;
     QPoint belowLastItem() const;
-    QByteArray waitForPeerLine(const QByteArray &prefix);
 
     QTemporaryDir m_home;
     std::unique_ptr<DndTestHost> m_host;
-    std::unique_ptr<QProcess> m_peer;
-    QByteArray m_peerOut;
+    std::unique_ptr<DragPeer> m_peer;
 };
 
 void TestDndX11::initTestCase()
@@ -77,7 +73,6 @@ void TestDndX11::initTestCase()
 
 void TestDndX11::init()
 {
-    m_peerOut.clear();
     m_host = std::make_unique<DndTestHost>();
     m_host->setWindowTitle(QStringLiteral("tavrolin-dnd-host"));
     m_host->setGeometry(50, 100, 300, 300);
@@ -88,44 +83,16 @@ void TestDndX11::init()
 
 void TestDndX11::cleanup()
 {
-    if (m_peer) {
-        m_peer->kill();
-        m_peer->waitForFinished(5000);
-        m_peer.reset();
-    }
+    m_peer.reset();
     if (m_host)
         m_host->FormDestroy();
     m_host.reset();
 }
 
-void TestDndX11::startPeer(const QByteArray &dragBytes)
+bool TestDndX11::startPeer(const QByteArray &dragBytes)
 {
-    m_peer = std::make_unique<QProcess>();
-    m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    connect(m_peer.get(), &QProcess::readyReadStandardOutput, this,
-        [this] { m_peerOut += m_peer->readAllStandardOutput(); });
-    m_peer->start(peerProgram(),
-        {QStringLiteral("--title"), QStringLiteral("tavrolin-dnd-peer"),
-            QStringLiteral("--geometry"),
-            QStringLiteral("%1,%2").arg(peerOrigin.x()).arg(peerOrigin.y()),
-            QStringLiteral("--drag-hex"), QString::fromLatin1(dragBytes.toHex())});
-    QVERIFY(m_peer->waitForStarted(10000));
-    QTRY_VERIFY_WITH_TIMEOUT(m_peerOut.contains("READY\n"), 15000);
-}
-
-bool TestDndX11::runMouse(const QString &script)
-{
-    QProcess mouse;
-    mouse.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
-    if (!mouse.waitForStarted(5000))
-        return false;
-    // Keep the event loop running: the drags happen in this process.
-    if (!QTest::qWaitFor([&mouse] { return mouse.state() == QProcess::NotRunning; }, 60000)) {
-        mouse.kill();
-        mouse.waitForFinished(2000);
-        return false;
-    }
-    return mouse.exitStatus() == QProcess::NormalExit && mouse.exitCode() == 0;
+    m_peer = std::make_unique<DragPeer>(peerProgram());
+    return m_peer->start(dragBytes);
 }
 
 QPoint TestDndX11::itemCenter(int row) const
@@ -138,20 +105,6 @@ QPoint TestDndX11::belowLastItem() const
 {
     QWidget *viewport = m_host->ListView1->viewport();
     return viewport->mapToGlobal(QPoint(30, viewport->height() - 20));
-}
-
-QByteArray TestDndX11::waitForPeerLine(const QByteArray &prefix)
-{
-    const QByteArray afterNewline = QByteArray("\n").append(prefix);
-    const bool seen = QTest::qWaitFor(
-        [&] { return m_peerOut.contains(afterNewline) || m_peerOut.startsWith(prefix); }, 10000);
-    if (!seen)
-        return {};
-    const qsizetype start = m_peerOut.indexOf(prefix);
-    if (start < 0)
-        return {};
-    const qsizetype end = m_peerOut.indexOf('\n', start);
-    return m_peerOut.mid(start, end < 0 ? -1 : end - start);
 }
 
 void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
@@ -167,11 +120,11 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, arrives);
-    startPeer("unused");
+    QVERIFY(startPeer("unused"));
     m_host->EditMode = false;
     m_host->setItems({"first", item, "last"});
-    QVERIFY(runMouse(tavrolin::test::xdoDragScript(itemCenter(1), peerDropField)));
-    const QByteArray line = waitForPeerLine("DROPPED ");
+    QVERIFY(runXdoDrag(itemCenter(1), DragPeer::dropField));
+    const QByteArray line = m_peer->waitForLine("DROPPED ");
     const QByteArray expected = QByteArray("DROPPED ").append(arrives.toHex()).append(" FORMATS ");
     QVERIFY2(line.startsWith(expected), line.constData());
     QVERIFY(line.contains("application/x-tavrolin-item"));
@@ -186,7 +139,7 @@ void TestDndX11::dragOut_backOverOwnWindow_isRefused()
 {
     m_host->EditMode = false;
     m_host->setItems({"A", "B"});
-    QVERIFY(runMouse(tavrolin::test::xdoDragScript(itemCenter(0), belowLastItem())));
+    QVERIFY(runXdoDrag(itemCenter(0), belowLastItem()));
     QCOMPARE(m_host->dragOutCount, 1);
     QCOMPARE(m_host->lastDragResult, TDropTextSource::DragResult::Cancelled);
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "B"}));
@@ -208,11 +161,11 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
 {
     QFETCH(int, overRow);
     QFETCH(QByteArrayList, expected);
-    startPeer("x\ty z ");
+    QVERIFY(startPeer("x\ty z "));
     m_host->setItems({"A", "B", "C"});
     const QPoint target = overRow >= 0 ? itemCenter(overRow) : belowLastItem();
-    QVERIFY(runMouse(tavrolin::test::xdoDragScript(peerDragArea, target)));
-    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QVERIFY(runXdoDrag(DragPeer::dragArea, target));
+    QCOMPARE(m_peer->waitForLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QCOMPARE(m_host->items(), expected);
     QVERIFY(m_host->Modified);
     QCOMPARE(m_host->dropTargetRow(), -1);
@@ -222,11 +175,11 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
 
 void TestDndX11::dropFromPeer_useMode_isRefused()
 {
-    startPeer("refused");
+    QVERIFY(startPeer("refused"));
     m_host->EditMode = false;
     m_host->setItems({"A", "B"});
-    QVERIFY(runMouse(tavrolin::test::xdoDragScript(peerDragArea, itemCenter(0))));
-    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
+    QVERIFY(runXdoDrag(DragPeer::dragArea, itemCenter(0)));
+    QCOMPARE(m_peer->waitForLine("DRAGRESULT "), QByteArray("DRAGRESULT 0"));
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "B"}));
     QCOMPARE(m_host->dropTargetRow(), -1);
     QVERIFY(!m_host->Modified);
@@ -234,7 +187,7 @@ void TestDndX11::dropFromPeer_useMode_isRefused()
 
 void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
 {
-    startPeer("again");
+    QVERIFY(startPeer("again"));
     m_host->setItems({"A"});
     // Switching the flag may give the widget a new native window.
     m_host->setWindowFlag(Qt::WindowStaysOnTopHint, false);
@@ -244,8 +197,8 @@ void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
     m_host->setGeometry(50, 100, 300, 300);
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     QTest::qWait(300);
-    QVERIFY(runMouse(tavrolin::test::xdoDragScript(peerDragArea, belowLastItem())));
-    QCOMPARE(waitForPeerLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
+    QVERIFY(runXdoDrag(DragPeer::dragArea, belowLastItem()));
+    QCOMPARE(m_peer->waitForLine("DRAGRESULT "), QByteArray("DRAGRESULT 1"));
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "again"}));
 }
 

@@ -6,6 +6,8 @@
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemListView.h"
 
+#include "FileBytes.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -28,26 +30,7 @@
 #include <memory>
 
 using namespace tavrolin;
-
-namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using namespace tavrolin::test;
 
 // The main window on the offscreen platform: start-up, the commands, the
 // menu states, the menu-first key rule, questions, errors and shutdown.
@@ -68,10 +51,10 @@ private:
 
     void writeSettings(const QByteArray &values)
     {
-        writeFile(settingsPath(),
+        QVERIFY(writeBytesMakingFolders(settingsPath(),
             QByteArrayLiteral(
                 "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\r\n")
-                + values);
+                + values));
     }
 
     std::unique_ptr<TForm1> makeForm(const QStringList &extraArguments = {})
@@ -108,7 +91,7 @@ private:
     std::optional<qint32> storedValue(const char *name) const
     {
         const QByteArray key = QByteArray("\"") + name + "\"=dword:";
-        const QByteArray stored = readFile(settingsPath());
+        const QByteArray stored = readBytes(settingsPath());
         const qsizetype at = stored.indexOf(key);
         if (at < 0)
             return std::nullopt;
@@ -403,9 +386,12 @@ private slots:
         QFETCH(QString, expectedFile);
         QFETCH(QString, expectedError);
         const QString home = m_home->path();
-        writeFile(path(QStringLiteral("arg.tvl")), QByteArrayLiteral("from argument\r\n"));
-        writeFile(path(QStringLiteral("-dash.tvl")), QByteArrayLiteral("dash\r\n"));
-        writeFile(path(QStringLiteral("last.tvl")), QByteArrayLiteral("from last\r\nsecond\r\n"));
+        QVERIFY(writeBytesMakingFolders(
+            path(QStringLiteral("arg.tvl")), QByteArrayLiteral("from argument\r\n")));
+        QVERIFY(writeBytesMakingFolders(
+            path(QStringLiteral("-dash.tvl")), QByteArrayLiteral("dash\r\n")));
+        QVERIFY(writeBytesMakingFolders(
+            path(QStringLiteral("last.tvl")), QByteArrayLiteral("from last\r\nsecond\r\n")));
         QDir().mkpath(path(QStringLiteral("folder")));
         if (!settings.isEmpty())
             writeSettings(settings.replace("@HOME@", home.toLocal8Bit()));
@@ -679,7 +665,7 @@ private slots:
         m_dialogs->fileAnswers.append(path(QStringLiteral("work.txt")));
         action(*form, "SaveAs1")->trigger();
         QCOMPARE(form->settings().CurrentFileName(), path(QStringLiteral("work.txt.tvl")));
-        QCOMPARE(readFile(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
+        QCOMPARE(readBytes(path(QStringLiteral("work.txt.tvl"))), QByteArrayLiteral("x\r\n"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Tavrolin - Editing work.txt.tvl"));
     }
 
@@ -744,7 +730,8 @@ private slots:
 
     void openCommand_opensInUseModeAndClearsSelection()
     {
-        writeFile(path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\ntwo\r\n"));
+        QVERIFY(writeBytesMakingFolders(
+            path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\ntwo\r\n")));
         auto form = makeForm();
         fill(*form, {QByteArrayLiteral("old")});
         form->listView()->selectRow(0);
@@ -1070,13 +1057,14 @@ private slots:
 
     void destroy_storesSettingsOnce()
     {
-        writeFile(path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\n"));
+        QVERIFY(writeBytesMakingFolders(
+            path(QStringLiteral("list.tvl")), QByteArrayLiteral("one\r\n")));
         {
             auto form = makeForm({path(QStringLiteral("list.tvl"))});
             QVERIFY(!QFile::exists(settingsPath())
-                || !readFile(settingsPath()).contains("LastFile\"="));
+                || !readBytes(settingsPath()).contains("LastFile\"="));
         }
-        const QByteArray stored = readFile(settingsPath());
+        const QByteArray stored = readBytes(settingsPath());
         QVERIFY2(stored.contains(QByteArray(QByteArrayLiteral("\"LastFile\"=\"")
                      + path(QStringLiteral("list.tvl")).toLocal8Bit())),
             stored.constData());
@@ -1111,7 +1099,7 @@ private slots:
         QFETCH(QByteArray, keptBytes);
         const QString list = path(QStringLiteral("lists/list.tvl"));
         const QString dataFolder = path(QStringLiteral("data/Morvane/Tavrolin"));
-        writeFile(list, QByteArrayLiteral("one\r\n"));
+        QVERIFY(writeBytesMakingFolders(list, QByteArrayLiteral("one\r\n")));
         auto form = makeForm(named ? QStringList{list} : QStringList{});
         if (modified)
             form->document().InsertDroppedText(-1, QByteArrayLiteral("caf\xe9 two"));
@@ -1136,12 +1124,12 @@ private slots:
         QVERIFY(m_dialogs->questions.isEmpty());
         QVERIFY(m_dialogs->errors.isEmpty());
         QVERIFY(form->terminateRequested());
-        const QByteArray stored = readFile(settingsPath());
+        const QByteArray stored = readBytes(settingsPath());
         const QByteArray lastFile = QByteArray("\"LastFile\"=\"")
             + (named ? list.toLocal8Bit() : QByteArrayLiteral("(untitled)")) + '"';
         QVERIFY2(stored.contains(lastFile), stored.constData());
         if (!folderGone)
-            QCOMPARE(readFile(list), QByteArrayLiteral("one\r\n"));
+            QCOMPARE(readBytes(list), QByteArrayLiteral("one\r\n"));
 
         const QStringList pattern{QStringLiteral("*.unsaved-*")};
         QStringList kept;
@@ -1154,7 +1142,7 @@ private slots:
         } else {
             QCOMPARE(kept.size(), 1);
             QVERIFY2(kept.first().startsWith(path(keptIn)), qPrintable(kept.first()));
-            QCOMPARE(readFile(kept.first()), keptBytes);
+            QCOMPARE(readBytes(kept.first()), keptBytes);
         }
 
         // Once: neither a second session end nor the destruction keeps or
