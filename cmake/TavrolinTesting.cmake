@@ -12,6 +12,9 @@
 # is ui_main_TForm1); a script tests/<area>/<name>.sh is <area>_<name>.
 # tavrolin_add_qtest checks its name against its first source file.
 #
+# Every test gets the project's version in TAVROLIN_VERSION (scripts check
+# what they built against it).
+#
 # Every test runs with HOME and the XDG folders pointed into the build tree,
 # so that nothing ever touches the real home folder, and on the offscreen
 # platform unless it asks for Xvfb. Tests that use those folders should still
@@ -91,7 +94,8 @@ function(tavrolin_test_environment name xvfb wm)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     TAVROLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-    TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR})
+    TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR}
+    TAVROLIN_VERSION=${PROJECT_VERSION})
   if(xvfb)
     if(wm)
       list(APPEND env TAVROLIN_XVFB_WM=jwm)
