@@ -91,7 +91,7 @@ struct EventLog
 
 } // namespace
 
-class TestDndComponents : public QObject
+class DropComponentsTest : public QObject
 {
     Q_OBJECT
 
@@ -131,7 +131,7 @@ private:
     QStringList m_errors;
 };
 
-void TestDndComponents::initTestCase()
+void DropComponentsTest::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toLocal8Bit());
@@ -140,12 +140,12 @@ void TestDndComponents::initTestCase()
     setErrorDisplayHook([this](const QString &text) { m_errors << text; });
 }
 
-void TestDndComponents::cleanup()
+void DropComponentsTest::cleanup()
 {
     m_errors.clear();
 }
 
-void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
+void DropComponentsTest::dragData_offersValidTextAndExactBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("plain");
@@ -159,7 +159,7 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
         << QByteArray("caf\xe9 \x80") << decodeItemText("caf\xe9 \x80").toUtf8();
 }
 
-void TestDndComponents::dragData_offersValidTextAndExactBytes()
+void DropComponentsTest::dragData_offersValidTextAndExactBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, plain);
@@ -173,7 +173,7 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes()
     QCOMPARE(droppedText(data.get()), bytes);
 }
 
-void TestDndComponents::droppedText_readsPreferredFormatCutAtNul_data()
+void DropComponentsTest::droppedText_readsPreferredFormatCutAtNul_data()
 {
     QTest::addColumn<QStringList>("formats");
     QTest::addColumn<QByteArrayList>("contents");
@@ -194,7 +194,7 @@ void TestDndComponents::droppedText_readsPreferredFormatCutAtNul_data()
                                  << QByteArray();
 }
 
-void TestDndComponents::droppedText_readsPreferredFormatCutAtNul()
+void DropComponentsTest::droppedText_readsPreferredFormatCutAtNul()
 {
     QFETCH(QStringList, formats);
     QFETCH(QByteArrayList, contents);
@@ -206,7 +206,7 @@ void TestDndComponents::droppedText_readsPreferredFormatCutAtNul()
     QCOMPARE(droppedText(&data), expected);
 }
 
-void TestDndComponents::chooseDropEffect_table_data()
+void DropComponentsTest::chooseDropEffect_table_data()
 {
     QTest::addColumn<Qt::DropActions>("allowed");
     QTest::addColumn<DragTypes>("types");
@@ -239,7 +239,7 @@ void TestDndComponents::chooseDropEffect_table_data()
         << Qt::DropActions(Qt::CopyAction | Qt::LinkAction) << allTypes << shift << Qt::CopyAction;
 }
 
-void TestDndComponents::chooseDropEffect_table()
+void DropComponentsTest::chooseDropEffect_table()
 {
     QFETCH(Qt::DropActions, allowed);
     QFETCH(DragTypes, types);
@@ -248,7 +248,7 @@ void TestDndComponents::chooseDropEffect_table()
     QCOMPARE(chooseDropEffect(allowed, types, keys), expected);
 }
 
-void TestDndComponents::dragWithoutText_refusedWithoutEvents_data()
+void DropComponentsTest::dragWithoutText_refusedWithoutEvents_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addRow("uri list") << QStringLiteral("text/uri-list");
@@ -256,7 +256,7 @@ void TestDndComponents::dragWithoutText_refusedWithoutEvents_data()
     QTest::addRow("html only") << QStringLiteral("text/html");
 }
 
-void TestDndComponents::dragWithoutText_refusedWithoutEvents()
+void DropComponentsTest::dragWithoutText_refusedWithoutEvents()
 {
     QFETCH(QString, format);
     QWidget window;
@@ -272,7 +272,7 @@ void TestDndComponents::dragWithoutText_refusedWithoutEvents()
     QCOMPARE(log.str(), QString());
 }
 
-void TestDndComponents::drop_eventsInOrderTextOnlyDuringDrop()
+void DropComponentsTest::drop_eventsInOrderTextOnlyDuringDrop()
 {
     QWidget window;
     window.resize(200, 200);
@@ -295,7 +295,7 @@ void TestDndComponents::drop_eventsInOrderTextOnlyDuringDrop()
     QVERIFY(target.Text().isEmpty());
 }
 
-void TestDndComponents::dragLeaving_raisesLeaveOnce()
+void DropComponentsTest::dragLeaving_raisesLeaveOnce()
 {
     QWidget window;
     TDropTextTarget target;
@@ -311,7 +311,7 @@ void TestDndComponents::dragLeaving_raisesLeaveOnce()
     QCOMPARE(log.str(), QStringLiteral("enter(1,1) over(2,1) leave"));
 }
 
-void TestDndComponents::dragBetweenChildren_staysOneDrag()
+void DropComponentsTest::dragBetweenChildren_staysOneDrag()
 {
     QWidget window;
     window.resize(200, 100);
@@ -335,7 +335,7 @@ void TestDndComponents::dragBetweenChildren_staysOneDrag()
     QCOMPARE(log.str(), QStringLiteral("enter(10,10) over(110,10) drop[78]1"));
 }
 
-void TestDndComponents::emptyDragtypes_refusesEveryEventAndDrop()
+void DropComponentsTest::emptyDragtypes_refusesEveryEventAndDrop()
 {
     QWidget window;
     TDropTextTarget target;
@@ -355,7 +355,7 @@ void TestDndComponents::emptyDragtypes_refusesEveryEventAndDrop()
     QCOMPARE(log.str(), QStringLiteral("enter(1,1) over(1,1) leave"));
 }
 
-void TestDndComponents::sourceWithoutCopy_refusedInEditMode()
+void DropComponentsTest::sourceWithoutCopy_refusedInEditMode()
 {
     QWidget window;
     TDropTextTarget target;
@@ -370,7 +370,7 @@ void TestDndComponents::sourceWithoutCopy_refusedInEditMode()
     QCOMPARE(drops.count(), 0);
 }
 
-void TestDndComponents::childAddedLater_isWatched()
+void DropComponentsTest::childAddedLater_isWatched()
 {
     QWidget window;
     TDropTextTarget target;
@@ -385,7 +385,7 @@ void TestDndComponents::childAddedLater_isWatched()
     QCOMPARE(log.str(), QStringLiteral("enter(0,0) drop[79]1"));
 }
 
-void TestDndComponents::unregister_stopsTakingDrops()
+void DropComponentsTest::unregister_stopsTakingDrops()
 {
     QWidget window;
     auto *child = new QWidget(&window);
@@ -403,7 +403,7 @@ void TestDndComponents::unregister_stopsTakingDrops()
     QCOMPARE(log.str(), QString());
 }
 
-void TestDndComponents::registration_survivesNativeWindowRecreation()
+void DropComponentsTest::registration_survivesNativeWindowRecreation()
 {
     DndTestHost host;
     host.setItems({"a", "b"});
@@ -426,7 +426,7 @@ void TestDndComponents::registration_survivesNativeWindowRecreation()
     QCOMPARE(host.items(), (QByteArrayList{"a", "b", "c"}));
 }
 
-void TestDndComponents::hostDrop_insertsAtPosition_data()
+void DropComponentsTest::hostDrop_insertsAtPosition_data()
 {
     QTest::addColumn<QByteArrayList>("items");
     QTest::addColumn<int>("overRow"); // -1: below the last item
@@ -443,7 +443,7 @@ void TestDndComponents::hostDrop_insertsAtPosition_data()
     QTest::addRow("empty list") << QByteArrayList{} << -1 << QByteArrayList{text};
 }
 
-void TestDndComponents::hostDrop_insertsAtPosition()
+void DropComponentsTest::hostDrop_insertsAtPosition()
 {
     QFETCH(QByteArrayList, items);
     QFETCH(int, overRow);
@@ -472,7 +472,7 @@ void TestDndComponents::hostDrop_insertsAtPosition()
     QVERIFY(host.ListView1->selectedItems().isEmpty());
 }
 
-void TestDndComponents::hostUseMode_refusesDropWithoutHighlight()
+void DropComponentsTest::hostUseMode_refusesDropWithoutHighlight()
 {
     DndTestHost host;
     host.resize(200, 300);
@@ -498,7 +498,7 @@ void TestDndComponents::hostUseMode_refusesDropWithoutHighlight()
     QCOMPARE(host.items(), (QByteArrayList{"A", "B"}));
 }
 
-void TestDndComponents::hostDragLeaving_leavesNoHighlight()
+void DropComponentsTest::hostDragLeaving_leavesNoHighlight()
 {
     DndTestHost host;
     host.resize(200, 300);
@@ -518,7 +518,7 @@ void TestDndComponents::hostDragLeaving_leavesNoHighlight()
     QVERIFY(!host.Modified);
 }
 
-void TestDndComponents::copy_putsExactBytesOrKeepsClipboard_data()
+void DropComponentsTest::copy_putsExactBytesOrKeepsClipboard_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("expected");
@@ -527,7 +527,7 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard_data()
     QTest::addRow("empty item keeps clipboard") << QByteArray() << QByteArray("before");
 }
 
-void TestDndComponents::copy_putsExactBytesOrKeepsClipboard()
+void DropComponentsTest::copy_putsExactBytesOrKeepsClipboard()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, expected);
@@ -545,7 +545,7 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard()
         QCOMPARE(data->data(tavrolinItemMimeType()), item);
 }
 
-void TestDndComponents::copyWithoutSelection_doesNothing()
+void DropComponentsTest::copyWithoutSelection_doesNothing()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     DndTestHost host;
@@ -556,5 +556,5 @@ void TestDndComponents::copyWithoutSelection_doesNothing()
     QCOMPARE(m_errors, QStringList());
 }
 
-QTEST_MAIN(TestDndComponents)
+QTEST_MAIN(DropComponentsTest)
 #include "DropComponentsTest.moc"

@@ -32,7 +32,7 @@ QString peerProgram()
 
 } // namespace
 
-class TestDndX11 : public QObject
+class DropComponentsX11Test : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private:
     QStringList m_errors;
 };
 
-void TestDndX11::initTestCase()
+void DropComponentsX11Test::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")
         || QGuiApplication::platformName() != QStringLiteral("xcb"))
@@ -78,7 +78,7 @@ void TestDndX11::initTestCase()
     setErrorDisplayHook([this](const QString &text) { m_errors << text; });
 }
 
-void TestDndX11::init()
+void DropComponentsX11Test::init()
 {
     m_errors.clear();
     m_peerOut.clear();
@@ -90,7 +90,7 @@ void TestDndX11::init()
     m_host->FormShow();
 }
 
-void TestDndX11::cleanup()
+void DropComponentsX11Test::cleanup()
 {
     if (m_peer) {
         m_peer->kill();
@@ -102,7 +102,7 @@ void TestDndX11::cleanup()
     m_host.reset();
 }
 
-void TestDndX11::startPeer(const QByteArray &dragBytes)
+void DropComponentsX11Test::startPeer(const QByteArray &dragBytes)
 {
     m_peer = std::make_unique<QProcess>();
     m_peer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -117,7 +117,7 @@ void TestDndX11::startPeer(const QByteArray &dragBytes)
     QTRY_VERIFY_WITH_TIMEOUT(m_peerOut.contains("READY\n"), 15000);
 }
 
-bool TestDndX11::runMouse(const QString &script)
+bool DropComponentsX11Test::runMouse(const QString &script)
 {
     QProcess mouse;
     mouse.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
@@ -132,19 +132,19 @@ bool TestDndX11::runMouse(const QString &script)
     return mouse.exitStatus() == QProcess::NormalExit && mouse.exitCode() == 0;
 }
 
-QPoint TestDndX11::itemCenter(int row) const
+QPoint DropComponentsX11Test::itemCenter(int row) const
 {
     QListWidget *list = m_host->ListView1;
     return list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
 }
 
-QPoint TestDndX11::belowLastItem() const
+QPoint DropComponentsX11Test::belowLastItem() const
 {
     QWidget *viewport = m_host->ListView1->viewport();
     return viewport->mapToGlobal(QPoint(30, viewport->height() - 20));
 }
 
-QByteArray TestDndX11::waitForPeerLine(const QByteArray &prefix)
+QByteArray DropComponentsX11Test::waitForPeerLine(const QByteArray &prefix)
 {
     const QByteArray afterNewline = QByteArray("\n").append(prefix);
     const bool seen = QTest::qWaitFor(
@@ -158,7 +158,7 @@ QByteArray TestDndX11::waitForPeerLine(const QByteArray &prefix)
     return m_peerOut.mid(start, end < 0 ? -1 : end - start);
 }
 
-void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
+void DropComponentsX11Test::dragOut_useMode_arrivesInPeerAsItemText_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("arrives");
@@ -167,7 +167,7 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
     QTest::addRow("not utf-8") << QByteArray("caf\xe9") << decodeItemText("caf\xe9").toUtf8();
 }
 
-void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
+void DropComponentsX11Test::dragOut_useMode_arrivesInPeerAsItemText()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, arrives);
@@ -186,7 +186,7 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
     QVERIFY(!m_host->Modified);
 }
 
-void TestDndX11::dragOut_backOverOwnWindow_isRefused()
+void DropComponentsX11Test::dragOut_backOverOwnWindow_isRefused()
 {
     m_host->EditMode = false;
     m_host->setItems({"A", "B"});
@@ -198,7 +198,7 @@ void TestDndX11::dragOut_backOverOwnWindow_isRefused()
     QVERIFY(!m_host->Modified);
 }
 
-void TestDndX11::dropFromPeer_editMode_insertsAtPointer_data()
+void DropComponentsX11Test::dropFromPeer_editMode_insertsAtPointer_data()
 {
     QTest::addColumn<int>("overRow"); // -1: below the last item
     QTest::addColumn<QByteArrayList>("expected");
@@ -208,7 +208,7 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer_data()
     QTest::addRow("below the last") << -1 << QByteArrayList{"A", "B", "C", text};
 }
 
-void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
+void DropComponentsX11Test::dropFromPeer_editMode_insertsAtPointer()
 {
     QFETCH(int, overRow);
     QFETCH(QByteArrayList, expected);
@@ -224,7 +224,7 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
     QCOMPARE(m_errors, QStringList());
 }
 
-void TestDndX11::dropFromPeer_useMode_isRefused()
+void DropComponentsX11Test::dropFromPeer_useMode_isRefused()
 {
     startPeer("refused");
     m_host->EditMode = false;
@@ -236,7 +236,7 @@ void TestDndX11::dropFromPeer_useMode_isRefused()
     QVERIFY(!m_host->Modified);
 }
 
-void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
+void DropComponentsX11Test::dropFromPeer_afterStayOnTopSwitched_stillLands()
 {
     startPeer("again");
     m_host->setItems({"A"});
@@ -253,7 +253,7 @@ void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "again"}));
 }
 
-void TestDndX11::copy_clipboardReadsExactBytes_data()
+void DropComponentsX11Test::copy_clipboardReadsExactBytes_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("target"); // xclip -t, empty for its default
@@ -272,7 +272,7 @@ void TestDndX11::copy_clipboardReadsExactBytes_data()
     QTest::addRow("not utf-8, private type") << legacy << tavrolinItemMimeType() << legacy;
 }
 
-void TestDndX11::copy_clipboardReadsExactBytes()
+void DropComponentsX11Test::copy_clipboardReadsExactBytes()
 {
     QFETCH(QByteArray, item);
     QFETCH(QString, target);
@@ -295,5 +295,5 @@ void TestDndX11::copy_clipboardReadsExactBytes()
     QCOMPARE(xclip.readAllStandardOutput(), expected);
 }
 
-QTEST_MAIN(TestDndX11)
+QTEST_MAIN(DropComponentsX11Test)
 #include "DropComponentsX11Test.moc"

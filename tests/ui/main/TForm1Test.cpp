@@ -53,7 +53,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 // The main window on the offscreen platform: start-up, the commands, the
 // menu states, the menu-first key rule, questions, errors and shutdown.
 // Dialogs and boxes are answered through the test seams.
-class TestMainWindow : public QObject
+class TForm1Test : public QObject
 {
     Q_OBJECT
 
@@ -1209,5 +1209,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+QTEST_MAIN(TForm1Test)
 #include "TForm1Test.moc"
