@@ -35,6 +35,11 @@
 //                                       values besides the program's own:
 //                                       time reading it as the start-up does
 //                                       and the shutdown's read-merge-write
+//   widths <items>                      the list's column width tracker on a
+//                                       model of that many short items: its
+//                                       start, until the widest is known,
+//                                       and three edits (set, delete,
+//                                       insert) once it is; checks the widest
 //
 // Run it with HOME and the XDG folders pointed at a scratch folder: the main
 // window reads and stores its settings as usual.
@@ -533,6 +538,32 @@ int settings(int count)
     return 0;
 }
 
+int widths(int count)
+{
+    ItemList items;
+    for (int i = 0; i < count; ++i)
+        items.Add(
+            QByteArray(QByteArray::number(qint64(i) * 7919) + QByteArrayLiteral(" item text")));
+    ItemListModel model(items);
+    const QFont font;
+    auto start = Clock::now();
+    ColumnWidthTracker tracker(&model, font);
+    print("reset_ms", msSince(start));
+    tracker.maxWidth();
+    print("known_ms", msSince(start));
+
+    const QString widest = QStringLiteral("a much longer item text than any of the others");
+    start = Clock::now();
+    items.Set(count / 2, widest.toUtf8());
+    items.Delete(10);
+    items.Insert(20, QByteArrayLiteral("x"));
+    print("edits_us", msSince(start) * 1000);
+    if (tracker.maxWidth() != tracker.measure(widest))
+        fail(QStringLiteral("the widest item after the edits was not found"));
+    print("items", items.Count());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -544,8 +575,8 @@ int main(int argc, char **argv)
         return list;
     }();
     auto usage = [] {
-        std::fprintf(
-            stderr, "usage: tavrolin_bench gen|store|load|edits|editor|save|swap|settings ...\n");
+        std::fprintf(stderr,
+            "usage: tavrolin_bench gen|store|load|edits|editor|save|swap|settings|widths ...\n");
         return 2;
     };
     if (args.isEmpty())
@@ -572,5 +603,7 @@ int main(int argc, char **argv)
         return edits(args[1], args[2].toInt(), args[3].toUInt());
     if (command == QStringLiteral("editor") && args.size() == 4)
         return editor(args[1], args[2].toLongLong(), args[3].toUInt());
+    if (command == QStringLiteral("widths") && args.size() == 2 && args[1].toInt() > 20)
+        return widths(args[1].toInt());
     return usage();
 }

@@ -10,7 +10,12 @@
 # Naming: a QtTest program tests/<area>/<Subject>Test.cpp is the CTest test
 # <area>_<Subject>, with '/' in <area> written '_' (tests/ui/main/TForm1Test.cpp
 # is ui_main_TForm1); a script tests/<area>/<name>.sh is <area>_<name>.
-# tavrolin_add_qtest checks its name against its first source file.
+# Its test class, the one QTEST_MAIN runs, is <Subject>Test (helper classes
+# in the file are named as they like). tavrolin_add_qtest checks both
+# against its first source file when CMake runs.
+#
+# Every test gets the project's version in TAVROLIN_VERSION (scripts check
+# what they built against it).
 #
 # Every test runs with HOME and the XDG folders pointed into the build tree,
 # so that nothing ever touches the real home folder, and on the offscreen
@@ -74,8 +79,18 @@ function(tavrolin_check_test_name name first_source)
     message(FATAL_ERROR "test ${name}: its first source, ${first_source}, is not named <Subject>Test.cpp")
   endif()
   set(expected ${area}_${CMAKE_MATCH_1})
+  set(expected_class ${CMAKE_MATCH_1}Test)
   if(NOT name STREQUAL expected)
     message(FATAL_ERROR "test ${name} should be named ${expected} after its source ${first_source}")
+  endif()
+
+  get_filename_component(path ${first_source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  file(READ ${path} text)
+  if(NOT text MATCHES "(^|\n)[ \t]*QTEST_(APPLESS_|GUILESS_)?MAIN[ \t]*\\([ \t]*([A-Za-z0-9_]+)[ \t]*\\)")
+    message(FATAL_ERROR "test ${name}: ${first_source} has no QTEST_MAIN line naming its test class")
+  endif()
+  if(NOT CMAKE_MATCH_3 STREQUAL expected_class)
+    message(FATAL_ERROR "test ${name}: its test class is ${CMAKE_MATCH_3}; name it ${expected_class} after its source ${first_source}")
   endif()
 endfunction()
 
@@ -91,7 +106,8 @@ function(tavrolin_test_environment name xvfb wm)
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     TAVROLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-    TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR})
+    TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR}
+    TAVROLIN_VERSION=${PROJECT_VERSION})
   if(xvfb)
     if(wm)
       list(APPEND env TAVROLIN_XVFB_WM=jwm)

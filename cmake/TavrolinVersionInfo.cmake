@@ -7,8 +7,13 @@
 #
 # Needs the generator target tavrolin_versiongen (src/version).
 
-set(TAVROLIN_VI_FILE_VERSION    "0.8.10.17")
-set(TAVROLIN_VI_PRODUCT_VERSION "0.8.10.17")
+# The version is the project's (project() in the top CMakeLists.txt), with
+# all four parts: the fixed block holds each as a 16-bit number.
+if(NOT PROJECT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+$")
+  message(FATAL_ERROR "the project version '${PROJECT_VERSION}' needs four parts: major.minor.patch.tweak")
+endif()
+set(TAVROLIN_VI_FILE_VERSION    "${PROJECT_VERSION}")
+set(TAVROLIN_VI_PRODUCT_VERSION "${PROJECT_VERSION}")
 set(TAVROLIN_VI_FLAGS_MASK      "0x3F")
 set(TAVROLIN_VI_FLAGS           "0")
 set(TAVROLIN_VI_OS              "4")   # 32-bit Windows, kept for file-property tools
@@ -24,13 +29,13 @@ set(TAVROLIN_VI_DESCRIPTION_TEXT
 set(TAVROLIN_VI_STRINGS
     "CompanyName=Morvane"
     "FileDescription=${TAVROLIN_VI_DESCRIPTION_TEXT}"
-    "FileVersion=0.8.10.17"
+    "FileVersion=${PROJECT_VERSION}"
     "InternalName=Tavrolin"
     "LegalCopyright=Copyright © 2026 Morvane"
     "LegalTrademarks=Morvane and Tavrolin are names of Morvane"
     "OriginalFilename=Tavrolin"
     "ProductName=Tavrolin"
-    "ProductVersion=0.8"
+    "ProductVersion=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}"
     "Comments=${TAVROLIN_VI_DESCRIPTION_TEXT}"
     "Web Address=https://morvane.example/")
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing (and CopyQ, the peer of one row), builds Tavrolin
-# and its bench tools (release, in build/bench) and runs the performance
-# benchmark on a private Xvfb display.
+# and its bench tools (the bench preset, in build/bench) and runs the
+# performance benchmark on a private Xvfb display.
 # Arguments go to bench/run-bench (for example --runs 7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,8 @@ scripts/install-deps.sh
 if ! command -v copyq >/dev/null && [ "$(id -u)" -eq 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends copyq >/dev/null || true
 fi
-cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVROLIN_BUILD_TESTS=OFF -DTAVROLIN_BUILD_BENCH=ON >/dev/null
-cmake --build build/bench --target tavrolin tavrolin_bench tavrolin_bench_bare
+# The bench preset (CMakePresets.json): release with debug info, the bench
+# tools, no tests, in build/bench.
+cmake --preset bench >/dev/null
+cmake --build --preset bench
 exec tests/support/with-xvfb.sh python3 bench/run-bench build/bench "$@"

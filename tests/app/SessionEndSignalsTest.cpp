@@ -11,7 +11,7 @@ using namespace tavrolin;
 
 // SIGTERM and SIGHUP reach the program as a Qt signal on the GUI thread,
 // from the event loop, and the process lives on to store what it must.
-class TestSessionEndSignals : public QObject
+class SessionEndSignalsTest : public QObject
 {
     Q_OBJECT
 
@@ -44,5 +44,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSessionEndSignals)
+QTEST_GUILESS_MAIN(SessionEndSignalsTest)
 #include "SessionEndSignalsTest.moc"

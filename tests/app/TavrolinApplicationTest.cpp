@@ -6,7 +6,7 @@
 using namespace tavrolin;
 
 // Which Qt platform the program asks for, by the session it starts in.
-class TestTavrolinApplication : public QObject
+class TavrolinApplicationTest : public QObject
 {
     Q_OBJECT
 
@@ -51,5 +51,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTavrolinApplication)
+QTEST_GUILESS_MAIN(TavrolinApplicationTest)
 #include "TavrolinApplicationTest.moc"

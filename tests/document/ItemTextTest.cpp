@@ -9,7 +9,7 @@ using namespace tavrolin;
 // Items keep the file's bytes; these check the text made of them: UTF-8
 // where the bytes are UTF-8, the locale's Windows code page elsewhere, and
 // the bytes an edit gives back.
-class TestItemText : public QObject
+class ItemTextTest : public QObject
 {
     Q_OBJECT
 
@@ -192,5 +192,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestItemText)
+QTEST_GUILESS_MAIN(ItemTextTest)
 #include "ItemTextTest.moc"

@@ -18,7 +18,7 @@ using namespace tavrolin::test;
 // Unsaved items kept aside when the session ends, and the notes that tell
 // the next start where they went: files of the program's own, never
 // written over or through anything that was there.
-class TestKeptItems : public QObject
+class KeptItemsTest : public QObject
 {
     Q_OBJECT
 
@@ -123,5 +123,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestKeptItems)
+QTEST_GUILESS_MAIN(KeptItemsTest)
 #include "KeptItemsTest.moc"

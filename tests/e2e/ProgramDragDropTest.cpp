@@ -25,7 +25,7 @@
 using namespace tavrolin;
 using namespace tavrolin::test;
 
-class TestDndProgram : public QObject
+class ProgramDragDropTest : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<DragPeer> m_peer;
 };
 
-void TestDndProgram::initTestCase()
+void ProgramDragDropTest::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")
         || QGuiApplication::platformName() != QStringLiteral("xcb"))
@@ -112,13 +112,13 @@ void TestDndProgram::initTestCase()
     QVERIFY(QDir().mkpath(m_work.filePath(QStringLiteral("config"))));
 }
 
-void TestDndProgram::init()
+void ProgramDragDropTest::init()
 {
     m_list = m_work.filePath(QStringLiteral("list.tvl"));
     QDir(m_work.filePath(QStringLiteral("config"))).removeRecursively();
 }
 
-void TestDndProgram::cleanup()
+void ProgramDragDropTest::cleanup()
 {
     if (m_tavrolin) {
         m_tavrolin->kill();
@@ -128,7 +128,7 @@ void TestDndProgram::cleanup()
     m_peer.reset();
 }
 
-bool TestDndProgram::key(const QString &keys)
+bool ProgramDragDropTest::key(const QString &keys)
 {
     return runXdoScript(QStringLiteral("timeout 5 xdotool windowfocus --sync %1 && sleep 0.2 && "
                                        "timeout 5 xdotool key --clearmodifiers %2 && sleep 0.3")
@@ -137,7 +137,7 @@ bool TestDndProgram::key(const QString &keys)
 
 // Waits up to 15 s for a window named exactly `title` and takes its id and
 // position (the window is re-created when Stay on Top is switched).
-bool TestDndProgram::waitForTitle(const QString &title)
+bool ProgramDragDropTest::waitForTitle(const QString &title)
 {
     return QTest::qWaitFor(
         [&] {
@@ -172,7 +172,7 @@ bool TestDndProgram::waitForTitle(const QString &title)
         15000);
 }
 
-bool TestDndProgram::startProgram(const QByteArray &fileBytes)
+bool ProgramDragDropTest::startProgram(const QByteArray &fileBytes)
 {
     if (!writeBytes(m_list, fileBytes))
         return false;
@@ -187,7 +187,7 @@ bool TestDndProgram::startProgram(const QByteArray &fileBytes)
     return true;
 }
 
-bool TestDndProgram::startPeer(const QByteArray &dragBytes)
+bool ProgramDragDropTest::startPeer(const QByteArray &dragBytes)
 {
     m_peer = std::make_unique<DragPeer>(m_peerProgram);
     return m_peer->start(dragBytes);
@@ -195,17 +195,17 @@ bool TestDndProgram::startPeer(const QByteArray &dragBytes)
 
 // A point on the item text of `row`: the column is only as wide as the
 // widest text, and a one-letter item is a few pixels wide.
-QPoint TestDndProgram::rowCenter(int row) const
+QPoint ProgramDragDropTest::rowCenter(int row) const
 {
     return m_windowPos + m_viewportOffset + QPoint(4, row * m_rowHeight + m_rowHeight / 2);
 }
 
-QPoint TestDndProgram::belowItems() const
+QPoint ProgramDragDropTest::belowItems() const
 {
     return m_windowPos + m_viewportOffset + QPoint(20, m_viewportHeight - 20);
 }
 
-bool TestDndProgram::waitForExit(int timeoutMs)
+bool ProgramDragDropTest::waitForExit(int timeoutMs)
 {
     const bool ended = QTest::qWaitFor(
         [this] { return m_tavrolin->state() == QProcess::NotRunning; }, timeoutMs);
@@ -218,12 +218,12 @@ bool TestDndProgram::waitForExit(int timeoutMs)
 }
 
 // Ctrl+S, then Alt+X: a document that is saved ends without a question.
-bool TestDndProgram::saveAndExit()
+bool ProgramDragDropTest::saveAndExit()
 {
     return key(QStringLiteral("ctrl+s")) && key(QStringLiteral("alt+x")) && waitForExit(10000);
 }
 
-void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText_data()
+void ProgramDragDropTest::dragOut_useMode_arrivesInPeerAsItemText_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("arrives"); // text/plain in the peer
@@ -235,7 +235,7 @@ void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText_data()
                                          "caf\xc3\xa9 \xe2\x82\xac \xe2\x80\x9cx\xe2\x80\x9d");
 }
 
-void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
+void ProgramDragDropTest::dragOut_useMode_arrivesInPeerAsItemText()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, arrives);
@@ -253,7 +253,7 @@ void TestDndProgram::dragOut_useMode_arrivesInPeerAsItemText()
     QCOMPARE(readBytes(m_list), QByteArray("first\r\n").append(item).append("\r\nlast\r\n"));
 }
 
-void TestDndProgram::dropFromPeer_editMode_insertsAtPointer_data()
+void ProgramDragDropTest::dropFromPeer_editMode_insertsAtPointer_data()
 {
     QTest::addColumn<int>("onRow"); // -1: below the last item
     QTest::addColumn<QByteArray>("saved");
@@ -261,7 +261,7 @@ void TestDndProgram::dropFromPeer_editMode_insertsAtPointer_data()
     QTest::addRow("below the last item") << -1 << QByteArray("A\r\nB\r\nx\ty z \r\n");
 }
 
-void TestDndProgram::dropFromPeer_editMode_insertsAtPointer()
+void ProgramDragDropTest::dropFromPeer_editMode_insertsAtPointer()
 {
     QFETCH(int, onRow);
     QFETCH(QByteArray, saved);
@@ -275,7 +275,7 @@ void TestDndProgram::dropFromPeer_editMode_insertsAtPointer()
     QCOMPARE(readBytes(m_list), saved);
 }
 
-void TestDndProgram::dropFromPeer_useMode_isRefused()
+void ProgramDragDropTest::dropFromPeer_useMode_isRefused()
 {
     QVERIFY(startPeer("refused"));
     QVERIFY(startProgram("A\r\nB\r\n"));
@@ -287,7 +287,7 @@ void TestDndProgram::dropFromPeer_useMode_isRefused()
     QCOMPARE(readBytes(m_list), QByteArray("A\r\nB\r\n"));
 }
 
-void TestDndProgram::reorderDrag_editMode_movesTheItem()
+void ProgramDragDropTest::reorderDrag_editMode_movesTheItem()
 {
     QVERIFY(startPeer("unused"));
     QVERIFY(startProgram("A\r\nB\r\nC\r\nD\r\n"));
@@ -302,7 +302,7 @@ void TestDndProgram::reorderDrag_editMode_movesTheItem()
     QCOMPARE(readBytes(m_list), QByteArray("B\r\nC\r\nA\r\nD\r\n"));
 }
 
-void TestDndProgram::copyKey_clipboardReadsExactBytes_data()
+void ProgramDragDropTest::copyKey_clipboardReadsExactBytes_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("target"); // xclip -t, empty for its default
@@ -319,7 +319,7 @@ void TestDndProgram::copyKey_clipboardReadsExactBytes_data()
         << QByteArray("caf\xe9");
 }
 
-void TestDndProgram::copyKey_clipboardReadsExactBytes()
+void ProgramDragDropTest::copyKey_clipboardReadsExactBytes()
 {
     QFETCH(QByteArray, item);
     QFETCH(QString, target);
@@ -343,7 +343,7 @@ void TestDndProgram::copyKey_clipboardReadsExactBytes()
     QCOMPARE(xclip.readAllStandardOutput(), expected);
 }
 
-void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()
+void ProgramDragDropTest::stayOnTopSwitchedTwice_dropStillLands()
 {
     QVERIFY(startPeer("again"));
     QVERIFY(startProgram("A\r\n"));
@@ -360,5 +360,5 @@ void TestDndProgram::stayOnTopSwitchedTwice_dropStillLands()
     QCOMPARE(readBytes(m_list), QByteArray("A\r\nagain\r\n"));
 }
 
-QTEST_MAIN(TestDndProgram)
+QTEST_MAIN(ProgramDragDropTest)
 #include "ProgramDragDropTest.moc"

@@ -11,6 +11,10 @@ set -euo pipefail
 cpack=$1
 build=$2
 print_version=$3
+# The project's version (CTest sets it from the top CMakeLists.txt); the
+# About box shows its major.minor.
+version=${TAVROLIN_VERSION:?TAVROLIN_VERSION is not set: run this through ctest}
+short_version=$(cut -d. -f1-2 <<<"$version")
 
 source "$(dirname "$0")/../support/scratch.sh"
 
@@ -22,11 +26,11 @@ debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
 deb=${debs[0]}
 arch=$(dpkg --print-architecture)
-[ "$(basename "$deb")" = "tavrolin_0.8.10.17_$arch.deb" ] || fail "package file is named $(basename "$deb")"
+[ "$(basename "$deb")" = "tavrolin_${version}_$arch.deb" ] || fail "package file is named $(basename "$deb")"
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = tavrolin ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = 0.8.10.17 ] || fail "Version is '$(field Version)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
 [[ "$(field Maintainer)" == Morvane\ \<*@example.org\> ]] || fail "Maintainer is '$(field Maintainer)'"
 depends=$(field Depends)
@@ -58,8 +62,8 @@ $(diff <(echo "$expected") <(echo "$contents"))"
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/lib/tavrolin/tavrolin
 [ -x "$program" ] || fail "the packaged program file is not executable"
-version=$("$print_version" "$program") || fail "the packaged (stripped) program file lost its version information"
-[ "$version" = "Version 0.8" ] || fail "the packaged program file's About version is '$version'"
+about=$("$print_version" "$program") || fail "the packaged (stripped) program file lost its version information"
+[ "$about" = "Version $short_version" ] || fail "the packaged program file's About version is '$about'"
 
 echo "Debian package: OK"
 echo "Depends: $depends"

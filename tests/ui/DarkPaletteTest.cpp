@@ -117,7 +117,7 @@ QPalette darkPalette()
 // Every window of the program under a light and a dark palette: each text
 // reads well on what it is drawn on, the About box's link included, and
 // the link keeps a link colour.
-class TestDarkPalette : public QObject
+class DarkPaletteTest : public QObject
 {
     Q_OBJECT
 
@@ -261,5 +261,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDarkPalette)
+QTEST_MAIN(DarkPaletteTest)
 #include "DarkPaletteTest.moc"

@@ -15,11 +15,19 @@ namespace {
 
 const QString copyright = QStringLiteral("Copyright \u00A9 2026 Morvane");
 
+// The project's version, as the build gives it (tests/version/CMakeLists.txt):
+// all of it is the file version, major.minor the product version.
+const QString projectVersion = QStringLiteral(TAVROLIN_VERSION);
+const QString projectShortVersion
+    = QStringLiteral("%1.%2").arg(TAVROLIN_VERSION_MAJOR).arg(TAVROLIN_VERSION_MINOR);
+
 FixedFileInfo programFixedInfo()
 {
     FixedFileInfo fixed;
-    fixed.fileVersionMS = fixed.productVersionMS = 0x00000008;
-    fixed.fileVersionLS = fixed.productVersionLS = 0x000A0011;
+    fixed.fileVersionMS = fixed.productVersionMS
+        = quint32(TAVROLIN_VERSION_MAJOR) << 16 | quint32(TAVROLIN_VERSION_MINOR);
+    fixed.fileVersionLS = fixed.productVersionLS
+        = quint32(TAVROLIN_VERSION_PATCH) << 16 | quint32(TAVROLIN_VERSION_TWEAK);
     fixed.fileFlagsMask = 0x3F;
     fixed.fileOS = 4;
     fixed.fileType = 1;
@@ -27,11 +35,11 @@ FixedFileInfo programFixedInfo()
 }
 
 VersionInfoBuilder::Strings programStrings(
-    const QString &productVersion = QStringLiteral("0.8"), bool withProductVersion = true)
+    const QString &productVersion = projectShortVersion, bool withProductVersion = true)
 {
     VersionInfoBuilder::Strings strings{
         {QStringLiteral("CompanyName"), QStringLiteral("Morvane")},
-        {QStringLiteral("FileVersion"), QStringLiteral("0.8.10.17")},
+        {QStringLiteral("FileVersion"), projectVersion},
         {QStringLiteral("LegalCopyright"), copyright},
         {QStringLiteral("ProductName"), QStringLiteral("Tavrolin")},
     };
@@ -62,7 +70,7 @@ QString selfPath()
 
 } // namespace
 
-class TestVersionInfo : public QObject
+class VersionInfoTest : public QObject
 {
     Q_OBJECT
 
@@ -81,7 +89,7 @@ private slots:
 };
 
 // Offsets worked out by hand from the format, independent of the reader.
-void TestVersionInfo::blockLayout_matchesTheVersionBlockFormat()
+void VersionInfoTest::blockLayout_matchesTheVersionBlockFormat()
 {
     const QByteArray block = programBlock();
     QCOMPARE(u16At(block, 0), block.size()); // root length covers the block
@@ -98,14 +106,15 @@ void TestVersionInfo::blockLayout_matchesTheVersionBlockFormat()
     QCOMPARE(block.right(4), QByteArray("\x09\x04\xE4\x04", 4));
 }
 
-void TestVersionInfo::readBlock_data()
+void VersionInfoTest::readBlock_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QString>("tableName");
     QTest::addColumn<QString>("productVersion");
     QTest::addColumn<QString>("legalCopyright");
 
-    QTest::addRow("program") << programBlock() << u"040904E4"_qs << u"0.8"_qs << copyright;
+    QTest::addRow("program") << programBlock() << u"040904E4"_qs << projectShortVersion
+                             << copyright;
 
     {
         VersionInfoBuilder b;
@@ -113,7 +122,7 @@ void TestVersionInfo::readBlock_data()
         b.addStringTable(u"040904E4"_qs, programStrings({}, false));
         b.setTranslations({{0x0409, 0x04E4}});
         QTest::addRow("product version missing: fixed version")
-            << b.build() << u"040904E4"_qs << u"0.8.10.17"_qs << copyright;
+            << b.build() << u"040904E4"_qs << projectVersion << copyright;
     }
     {
         VersionInfoBuilder b;
@@ -121,7 +130,7 @@ void TestVersionInfo::readBlock_data()
         b.addStringTable(u"040904E4"_qs, programStrings(QString()));
         b.setTranslations({{0x0409, 0x04E4}});
         QTest::addRow("product version empty: fixed version")
-            << b.build() << u"040904E4"_qs << u"0.8.10.17"_qs << copyright;
+            << b.build() << u"040904E4"_qs << projectVersion << copyright;
     }
     {
         FixedFileInfo fixed = programFixedInfo();
@@ -139,7 +148,7 @@ void TestVersionInfo::readBlock_data()
         b.setFixedInfo(programFixedInfo());
         b.addStringTable(u"040904E4"_qs, programStrings());
         QTest::addRow("no translation list: 040904E4")
-            << b.build() << u"040904E4"_qs << u"0.8"_qs << copyright;
+            << b.build() << u"040904E4"_qs << projectShortVersion << copyright;
     }
     {
         VersionInfoBuilder b;
@@ -147,12 +156,12 @@ void TestVersionInfo::readBlock_data()
         b.addStringTable(u"040904E4"_qs, programStrings());
         b.setTranslations({});
         QTest::addRow("empty translation list: 040904E4")
-            << b.build() << u"040904E4"_qs << u"0.8"_qs << copyright;
+            << b.build() << u"040904E4"_qs << projectShortVersion << copyright;
     }
     {
         VersionInfoBuilder b;
         b.setFixedInfo(programFixedInfo());
-        b.addStringTable(u"040904E4"_qs, programStrings(u"0.8"_qs));
+        b.addStringTable(u"040904E4"_qs, programStrings(projectShortVersion));
         b.addStringTable(u"040704B0"_qs,
             {{u"ProductVersion"_qs, u"0.8 de"_qs}, {u"LegalCopyright"_qs, u"Urheberrecht"_qs}});
         b.setTranslations({{0x0407, 0x04B0}, {0x0409, 0x04E4}});
@@ -165,7 +174,7 @@ void TestVersionInfo::readBlock_data()
         b.addStringTable(u"040904E4"_qs, programStrings());
         b.setTranslations({{0x040A, 0x04E4}});
         QTest::addRow("table named by translation is missing: fixed version, no strings")
-            << b.build() << u"040A04E4"_qs << u"0.8.10.17"_qs << QString();
+            << b.build() << u"040A04E4"_qs << projectVersion << QString();
     }
     {
         VersionInfoBuilder b;
@@ -184,7 +193,7 @@ void TestVersionInfo::readBlock_data()
     }
 }
 
-void TestVersionInfo::readBlock()
+void VersionInfoTest::readBlock()
 {
     QFETCH(QByteArray, block);
     QFETCH(QString, tableName);
@@ -198,7 +207,7 @@ void TestVersionInfo::readBlock()
     QCOMPARE(info.stringValue(u"LegalCopyright"_qs), legalCopyright);
 }
 
-void TestVersionInfo::noVersionInformation_givesEmptyTexts_data()
+void VersionInfoTest::noVersionInformation_givesEmptyTexts_data()
 {
     QTest::addColumn<QByteArray>("block");
     QTest::addRow("empty") << QByteArray();
@@ -212,7 +221,7 @@ void TestVersionInfo::noVersionInformation_givesEmptyTexts_data()
     QTest::addRow("root longer than the block") << tooLong;
 }
 
-void TestVersionInfo::noVersionInformation_givesEmptyTexts()
+void VersionInfoTest::noVersionInformation_givesEmptyTexts()
 {
     QFETCH(QByteArray, block);
     const VersionInfo info = VersionInfo::fromBlock(block);
@@ -224,7 +233,7 @@ void TestVersionInfo::noVersionInformation_givesEmptyTexts()
 
 // Every prefix of the block, and every single-byte corruption of its length
 // fields, must parse within bounds (the sanitizers watch the reads).
-void TestVersionInfo::damagedBlock_neverReadsOutside()
+void VersionInfoTest::damagedBlock_neverReadsOutside()
 {
     const QByteArray block = programBlock();
     for (qsizetype n = 0; n < block.size(); ++n) {
@@ -243,17 +252,17 @@ void TestVersionInfo::damagedBlock_neverReadsOutside()
         }
     }
     // The intact block still reads after all that.
-    QCOMPARE(VersionInfo::fromBlock(block).productVersionText(), u"0.8"_qs);
+    QCOMPARE(VersionInfo::fromBlock(block).productVersionText(), projectShortVersion);
 }
 
-void TestVersionInfo::builtProgramFile_carriesTheProgramsVersion_data()
+void VersionInfoTest::builtProgramFile_carriesTheProgramsVersion_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addRow("this test program") << selfPath();
     QTest::addRow("the tavrolin program") << qEnvironmentVariable("TAVROLIN_PROGRAM_FILE");
 }
 
-void TestVersionInfo::builtProgramFile_carriesTheProgramsVersion()
+void VersionInfoTest::builtProgramFile_carriesTheProgramsVersion()
 {
     QFETCH(QString, path);
     if (path.isEmpty() || !QFile::exists(path))
@@ -261,9 +270,9 @@ void TestVersionInfo::builtProgramFile_carriesTheProgramsVersion()
     const VersionInfo info = VersionInfo::fromFile(path);
     QVERIFY(info.hasVersionInfo());
     QCOMPARE(info.stringTableName(), u"040904E4"_qs);
-    QCOMPARE(info.productVersionText(), u"0.8"_qs);
+    QCOMPARE(info.productVersionText(), projectShortVersion);
     QCOMPARE(info.stringValue(u"LegalCopyright"_qs), copyright);
-    QCOMPARE(info.stringValue(u"FileVersion"_qs), u"0.8.10.17"_qs);
+    QCOMPARE(info.stringValue(u"FileVersion"_qs), projectVersion);
     QCOMPARE(info.stringValue(u"InternalName"_qs), u"Tavrolin"_qs);
     QCOMPARE(info.stringValue(u"OriginalFilename"_qs), u"Tavrolin"_qs);
     QCOMPARE(info.stringValue(u"ProductName"_qs), u"Tavrolin"_qs);
@@ -276,7 +285,7 @@ void TestVersionInfo::builtProgramFile_carriesTheProgramsVersion()
     QCOMPARE(*info.fixedInfo(), programFixedInfo());
 }
 
-void TestVersionInfo::fileWithoutTheSection_givesEmptyTexts_data()
+void VersionInfoTest::fileWithoutTheSection_givesEmptyTexts_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addRow("ELF file without the section") << u"renamed"_qs;
@@ -287,7 +296,7 @@ void TestVersionInfo::fileWithoutTheSection_givesEmptyTexts_data()
     QTest::addRow("fifo") << u"fifo"_qs;
 }
 
-void TestVersionInfo::fileWithoutTheSection_givesEmptyTexts()
+void VersionInfoTest::fileWithoutTheSection_givesEmptyTexts()
 {
     QFETCH(QString, kind);
     QTemporaryDir dir;
@@ -330,7 +339,7 @@ void TestVersionInfo::fileWithoutTheSection_givesEmptyTexts()
 // Cut the program file at many lengths and damage its header fields: the
 // reader must stay within the file and answer "no version information"
 // whenever the section is not wholly there.
-void TestVersionInfo::truncatedProgramFile_isReadSafely()
+void VersionInfoTest::truncatedProgramFile_isReadSafely()
 {
     QFile self(selfPath());
     QVERIFY(self.open(QIODevice::ReadOnly));
@@ -354,7 +363,7 @@ void TestVersionInfo::truncatedProgramFile_isReadSafely()
     for (const qsizetype n : cuts) {
         QVERIFY(writeFile(bytes.left(n)));
         const VersionInfo info = VersionInfo::fromFile(path);
-        QVERIFY(!info.hasVersionInfo() || info.productVersionText() == u"0.8");
+        QVERIFY(!info.hasVersionInfo() || info.productVersionText() == projectShortVersion);
     }
 
     // Header fields (offsets, counts, sizes) overwritten with extremes.
@@ -368,5 +377,5 @@ void TestVersionInfo::truncatedProgramFile_isReadSafely()
     }
 }
 
-QTEST_GUILESS_MAIN(TestVersionInfo)
+QTEST_GUILESS_MAIN(VersionInfoTest)
 #include "VersionInfoTest.moc"

@@ -4,12 +4,14 @@
 // UTF-8) into a C++ source holding the version block in the ELF section
 // ".tavrolin_version" of the program it is linked into:
 //
-//   fileversion 0.8.10.17
-//   productversion 0.8.10.17
+//   fileversion 1.2.3.4
+//   productversion 1.2.3.4
 //   flagsmask 0x3F | flags 0 | os 4 | type 1 | subtype 0 | date 0
 //   translation 0409 04E4
 //   table 040904E4
-//   string ProductVersion=0.8
+//   string ProductVersion=1.2
+//
+// (cmake/TavrolinVersionInfo.cmake writes it, with the project's version.)
 
 #include "version/VersionInfo.h"
 #include "version/VersionInfoBuilder.h"

@@ -11,7 +11,7 @@ using namespace tavrolin;
 
 // The error display and the question box themselves, not their test seams:
 // what the user reads in them.
-class TestMessageBoxes : public QObject
+class MessageBoxesTest : public QObject
 {
     Q_OBJECT
 
@@ -90,5 +90,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMessageBoxes)
+QTEST_MAIN(MessageBoxesTest)
 #include "MessageBoxesTest.moc"

@@ -88,7 +88,7 @@ void closeBy(TOptionsBox *box, CloseBy how)
 
 Q_DECLARE_METATYPE(CloseBy)
 
-class TestOptionsBox : public QObject
+class TOptionsBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -124,7 +124,7 @@ private:
     bool m_dialogSeen = false;
 };
 
-void TestOptionsBox::init()
+void TOptionsBoxTest::init()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
@@ -148,13 +148,13 @@ void TestOptionsBox::init()
     m_dialogSeen = false;
 }
 
-void TestOptionsBox::cleanup()
+void TOptionsBoxTest::cleanup()
 {
     m_host.reset();
     m_home.reset();
 }
 
-void TestOptionsBox::showOptions(const std::function<void(TOptionsBox *)> &act)
+void TOptionsBoxTest::showOptions(const std::function<void(TOptionsBox *)> &act)
 {
     QTimer::singleShot(0, this, [this, act] {
         auto *box = qobject_cast<TOptionsBox *>(QApplication::activeModalWidget());
@@ -172,13 +172,13 @@ void TestOptionsBox::showOptions(const std::function<void(TOptionsBox *)> &act)
     QVERIFY(m_host->window.findChildren<TOptionsBox *>().isEmpty());
 }
 
-void TestOptionsBox::setEntry(bool present)
+void TOptionsBoxTest::setEntry(bool present)
 {
     SetNewMenuEntry(present);
     QCOMPARE(HasNewMenuEntry(), present);
 }
 
-void TestOptionsBox::dialog_hasItsDesignedLayout()
+void TOptionsBoxTest::dialog_hasItsDesignedLayout()
 {
     TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
     QCOMPARE(box.objectName(), u"OptionsBox"_qs);
@@ -241,7 +241,7 @@ void TestOptionsBox::dialog_hasItsDesignedLayout()
     }
 }
 
-void TestOptionsBox::activate_showsCurrentChoices_data()
+void TOptionsBoxTest::activate_showsCurrentChoices_data()
 {
     QTest::addColumn<bool>("posKeep");
     QTest::addColumn<bool>("fontKeep");
@@ -252,7 +252,7 @@ void TestOptionsBox::activate_showsCurrentChoices_data()
     }
 }
 
-void TestOptionsBox::activate_showsCurrentChoices()
+void TOptionsBoxTest::activate_showsCurrentChoices()
 {
     QFETCH(bool, posKeep);
     QFETCH(bool, fontKeep);
@@ -284,7 +284,7 @@ void TestOptionsBox::activate_showsCurrentChoices()
     QCOMPARE(HasNewMenuEntry(), entry);
 }
 
-void TestOptionsBox::leaveWithoutOk_appliesNothing_data()
+void TOptionsBoxTest::leaveWithoutOk_appliesNothing_data()
 {
     QTest::addColumn<CloseBy>("how");
     QTest::addColumn<bool>("entry");
@@ -294,7 +294,7 @@ void TestOptionsBox::leaveWithoutOk_appliesNothing_data()
     QTest::addRow("close box") << CloseBy::CloseBox << false;
 }
 
-void TestOptionsBox::leaveWithoutOk_appliesNothing()
+void TOptionsBoxTest::leaveWithoutOk_appliesNothing()
 {
     QFETCH(CloseBy, how);
     QFETCH(bool, entry);
@@ -318,7 +318,7 @@ void TestOptionsBox::leaveWithoutOk_appliesNothing()
     QVERIFY(m_host->window.dialogs.errors.isEmpty());
 }
 
-void TestOptionsBox::ok_appliesEveryChoice_data()
+void TOptionsBoxTest::ok_appliesEveryChoice_data()
 {
     QTest::addColumn<bool>("before");
     QTest::addColumn<bool>("choose");
@@ -330,7 +330,7 @@ void TestOptionsBox::ok_appliesEveryChoice_data()
     QTest::addRow("all off, unchanged, Enter") << false << false << CloseBy::Enter;
 }
 
-void TestOptionsBox::ok_appliesEveryChoice()
+void TOptionsBoxTest::ok_appliesEveryChoice()
 {
     QFETCH(bool, before);
     QFETCH(bool, choose);
@@ -360,7 +360,7 @@ void TestOptionsBox::ok_appliesEveryChoice()
 
 // The dialog showed Include; the entry vanishes while it is open; OK
 // writes it again although no choice changed.
-void TestOptionsBox::ok_writesTheEntryEvenWhenUnchanged()
+void TOptionsBoxTest::ok_writesTheEntryEvenWhenUnchanged()
 {
     setEntry(true);
     showOptions([](TOptionsBox *box) {
@@ -371,7 +371,7 @@ void TestOptionsBox::ok_writesTheEntryEvenWhenUnchanged()
     QVERIFY(entryExists());
 }
 
-void TestOptionsBox::helpTwiceThenCancel_opensHelpTwiceAndAppliesNothing()
+void TOptionsBoxTest::helpTwiceThenCancel_opensHelpTwiceAndAppliesNothing()
 {
     m_host->posKeep = true;
     bool openAfterHelp = false;
@@ -391,7 +391,7 @@ void TestOptionsBox::helpTwiceThenCancel_opensHelpTwiceAndAppliesNothing()
     QVERIFY(!entryExists());
 }
 
-void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
+void TOptionsBoxTest::entryCannotBeWritten_errorShownAndDialogCloses()
 {
     // Something that is not a file stands where the entry goes.
     QVERIFY(QDir().mkpath(newMenuEntryPath()));
@@ -414,7 +414,7 @@ void TestOptionsBox::entryCannotBeWritten_errorShownAndDialogCloses()
     QCOMPARE(m_host->fontKeep, true);
 }
 
-void TestOptionsBox::setUserDirs(const QByteArray &lines)
+void TOptionsBoxTest::setUserDirs(const QByteArray &lines)
 {
     QFile dirs(m_home->path() + u"/.config/user-dirs.dirs"_qs);
     QVERIFY(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -425,7 +425,7 @@ void TestOptionsBox::setUserDirs(const QByteArray &lines)
 
 // Nothing sets the templates folder, but the user has the XDG default
 // ~/Templates: Include is offered and puts the entry there.
-void TestOptionsBox::templatesNotConfigured_includeUsesHomeTemplates()
+void TOptionsBoxTest::templatesNotConfigured_includeUsesHomeTemplates()
 {
     setUserDirs(QByteArray());
     QVERIFY(QDir(m_home->path()).mkdir(u"Templates"_qs));
@@ -442,7 +442,7 @@ void TestOptionsBox::templatesNotConfigured_includeUsesHomeTemplates()
     QVERIFY(m_host->window.dialogs.errors.isEmpty());
 }
 
-void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy_data()
+void TOptionsBoxTest::noTemplatesFolder_includeNotOfferedAndSaysWhy_data()
 {
     QTest::addColumn<QByteArray>("userDirs");
     QTest::addRow("not configured, no ~/Templates") << QByteArray();
@@ -451,7 +451,7 @@ void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy_data()
 
 // Include cannot take effect: the dialog does not offer it and says why,
 // above the buttons, which stay inside the dialog.
-void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy()
+void TOptionsBoxTest::noTemplatesFolder_includeNotOfferedAndSaysWhy()
 {
     QFETCH(QByteArray, userDirs);
     setUserDirs(userDirs);
@@ -486,5 +486,5 @@ void TestOptionsBox::noTemplatesFolder_includeNotOfferedAndSaysWhy()
     QVERIFY(!QFileInfo::exists(m_home->path() + u"/Templates"_qs)); // nothing made
 }
 
-QTEST_MAIN(TestOptionsBox)
+QTEST_MAIN(TOptionsBoxTest)
 #include "TOptionsBoxTest.moc"

@@ -33,7 +33,7 @@ QList<TmvAboutBox *> aboutBoxes()
 
 } // namespace
 
-class TestAboutBox : public QObject
+class TmvAboutBoxTest : public QObject
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ private:
     QTemporaryDir m_home;
 };
 
-void TestAboutBox::initTestCase()
+void TmvAboutBoxTest::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", QFile::encodeName(m_home.path()));
@@ -63,7 +63,7 @@ void TestAboutBox::initTestCase()
     QGuiApplication::setApplicationDisplayName(u"Tavrolin"_qs);
 }
 
-void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
+void TmvAboutBoxTest::formCreate_showsNameVersionCopyrightAndIcon()
 {
     QWidget owner;
     TmvAboutBox box(&owner, m_dialogs);
@@ -121,7 +121,7 @@ void TestAboutBox::formCreate_showsNameVersionCopyrightAndIcon()
     QVERIFY(box.OKButton->isDefault());
 }
 
-void TestAboutBox::programFileWithoutVersionInfo_showsEmptyTexts()
+void TmvAboutBoxTest::programFileWithoutVersionInfo_showsEmptyTexts()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -141,7 +141,7 @@ void TestAboutBox::programFileWithoutVersionInfo_showsEmptyTexts()
 // The product name, version, copyright and address come from the
 // application and the program file: a name that looks like markup is shown
 // as it is, and no text is taken for rich text.
-void TestAboutBox::textsFromData_areShownAsTheyAre()
+void TmvAboutBoxTest::textsFromData_areShownAsTheyAre()
 {
     const QString name = u"<i>Tavrolin</i> & <b>Co</b>"_qs;
     QGuiApplication::setApplicationDisplayName(name);
@@ -153,7 +153,7 @@ void TestAboutBox::textsFromData_areShownAsTheyAre()
     QVERIFY(box.ProductName->width() >= box.ProductName->fontMetrics().horizontalAdvance(name));
 }
 
-void TestAboutBox::showAbout_closesByEveryWay_data()
+void TmvAboutBoxTest::showAbout_closesByEveryWay_data()
 {
     QTest::addColumn<int>("how");
     QTest::addRow("OK button") << 0;
@@ -162,7 +162,7 @@ void TestAboutBox::showAbout_closesByEveryWay_data()
     QTest::addRow("close box") << 3;
 }
 
-void TestAboutBox::showAbout_closesByEveryWay()
+void TmvAboutBoxTest::showAbout_closesByEveryWay()
 {
     QFETCH(int, how);
     // The owner away from the screen's centre.
@@ -213,7 +213,7 @@ void TestAboutBox::showAbout_closesByEveryWay()
     QVERIFY(aboutBoxes().isEmpty()); // freed when closed
 }
 
-void TestAboutBox::visitHomePage_opensHomePageWithoutDialog()
+void TmvAboutBoxTest::visitHomePage_opensHomePageWithoutDialog()
 {
     QVERIFY(aboutBoxes().isEmpty());
     WebLinkClick(m_dialogs);
@@ -232,7 +232,7 @@ void TestAboutBox::visitHomePage_opensHomePageWithoutDialog()
     QCOMPARE(m_dialogs.openedUrls.last(), QUrl(homePageAddress()));
 }
 
-void TestAboutBox::clickingTheLink_opensHomePageAndKeepsDialogOpen()
+void TmvAboutBoxTest::clickingTheLink_opensHomePageAndKeepsDialogOpen()
 {
     bool openAfterClick = false;
     QTimer::singleShot(0, this, [&] {
@@ -249,5 +249,5 @@ void TestAboutBox::clickingTheLink_opensHomePageAndKeepsDialogOpen()
     QCOMPARE(m_dialogs.openedUrls, QList<QUrl>{QUrl(homePageAddress())});
 }
 
-QTEST_MAIN(TestAboutBox)
+QTEST_MAIN(TmvAboutBoxTest)
 #include "TmvAboutBoxTest.moc"

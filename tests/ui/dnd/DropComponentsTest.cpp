@@ -90,7 +90,7 @@ struct EventLog
 
 } // namespace
 
-class TestDndComponents : public QObject
+class DropComponentsTest : public QObject
 {
     Q_OBJECT
 
@@ -128,7 +128,7 @@ private:
     QTemporaryDir m_home;
 };
 
-void TestDndComponents::initTestCase()
+void DropComponentsTest::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("HOME", m_home.path().toLocal8Bit());
@@ -136,7 +136,7 @@ void TestDndComponents::initTestCase()
     qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
 }
 
-void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
+void DropComponentsTest::dragData_offersValidTextAndExactBytes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("plain");
@@ -150,7 +150,7 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes_data()
         << QByteArray("caf\xe9 \x80") << decodeItemText("caf\xe9 \x80").toUtf8();
 }
 
-void TestDndComponents::dragData_offersValidTextAndExactBytes()
+void DropComponentsTest::dragData_offersValidTextAndExactBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QByteArray, plain);
@@ -164,7 +164,7 @@ void TestDndComponents::dragData_offersValidTextAndExactBytes()
     QCOMPARE(droppedText(data.get()), bytes);
 }
 
-void TestDndComponents::droppedText_readsPreferredFormatCutAtNul_data()
+void DropComponentsTest::droppedText_readsPreferredFormatCutAtNul_data()
 {
     QTest::addColumn<QStringList>("formats");
     QTest::addColumn<QByteArrayList>("contents");
@@ -185,7 +185,7 @@ void TestDndComponents::droppedText_readsPreferredFormatCutAtNul_data()
                                  << QByteArray();
 }
 
-void TestDndComponents::droppedText_readsPreferredFormatCutAtNul()
+void DropComponentsTest::droppedText_readsPreferredFormatCutAtNul()
 {
     QFETCH(QStringList, formats);
     QFETCH(QByteArrayList, contents);
@@ -197,7 +197,7 @@ void TestDndComponents::droppedText_readsPreferredFormatCutAtNul()
     QCOMPARE(droppedText(&data), expected);
 }
 
-void TestDndComponents::chooseDropEffect_table_data()
+void DropComponentsTest::chooseDropEffect_table_data()
 {
     QTest::addColumn<Qt::DropActions>("allowed");
     QTest::addColumn<DragTypes>("types");
@@ -230,7 +230,7 @@ void TestDndComponents::chooseDropEffect_table_data()
         << Qt::DropActions(Qt::CopyAction | Qt::LinkAction) << allTypes << shift << Qt::CopyAction;
 }
 
-void TestDndComponents::chooseDropEffect_table()
+void DropComponentsTest::chooseDropEffect_table()
 {
     QFETCH(Qt::DropActions, allowed);
     QFETCH(DragTypes, types);
@@ -239,7 +239,7 @@ void TestDndComponents::chooseDropEffect_table()
     QCOMPARE(chooseDropEffect(allowed, types, keys), expected);
 }
 
-void TestDndComponents::dragWithoutText_refusedWithoutEvents_data()
+void DropComponentsTest::dragWithoutText_refusedWithoutEvents_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addRow("uri list") << QStringLiteral("text/uri-list");
@@ -247,7 +247,7 @@ void TestDndComponents::dragWithoutText_refusedWithoutEvents_data()
     QTest::addRow("html only") << QStringLiteral("text/html");
 }
 
-void TestDndComponents::dragWithoutText_refusedWithoutEvents()
+void DropComponentsTest::dragWithoutText_refusedWithoutEvents()
 {
     QFETCH(QString, format);
     QWidget window;
@@ -263,7 +263,7 @@ void TestDndComponents::dragWithoutText_refusedWithoutEvents()
     QCOMPARE(log.str(), QString());
 }
 
-void TestDndComponents::drop_eventsInOrderTextOnlyDuringDrop()
+void DropComponentsTest::drop_eventsInOrderTextOnlyDuringDrop()
 {
     QWidget window;
     window.resize(200, 200);
@@ -286,7 +286,7 @@ void TestDndComponents::drop_eventsInOrderTextOnlyDuringDrop()
     QVERIFY(target.Text().isEmpty());
 }
 
-void TestDndComponents::dragLeaving_raisesLeaveOnce()
+void DropComponentsTest::dragLeaving_raisesLeaveOnce()
 {
     QWidget window;
     TDropTextTarget target;
@@ -302,7 +302,7 @@ void TestDndComponents::dragLeaving_raisesLeaveOnce()
     QCOMPARE(log.str(), QStringLiteral("enter(1,1) over(2,1) leave"));
 }
 
-void TestDndComponents::dragBetweenChildren_staysOneDrag()
+void DropComponentsTest::dragBetweenChildren_staysOneDrag()
 {
     QWidget window;
     window.resize(200, 100);
@@ -326,7 +326,7 @@ void TestDndComponents::dragBetweenChildren_staysOneDrag()
     QCOMPARE(log.str(), QStringLiteral("enter(10,10) over(110,10) drop[78]1"));
 }
 
-void TestDndComponents::emptyDragtypes_refusesEveryEventAndDrop()
+void DropComponentsTest::emptyDragtypes_refusesEveryEventAndDrop()
 {
     QWidget window;
     TDropTextTarget target;
@@ -346,7 +346,7 @@ void TestDndComponents::emptyDragtypes_refusesEveryEventAndDrop()
     QCOMPARE(log.str(), QStringLiteral("enter(1,1) over(1,1) leave"));
 }
 
-void TestDndComponents::sourceWithoutCopy_refusedInEditMode()
+void DropComponentsTest::sourceWithoutCopy_refusedInEditMode()
 {
     QWidget window;
     TDropTextTarget target;
@@ -361,7 +361,7 @@ void TestDndComponents::sourceWithoutCopy_refusedInEditMode()
     QCOMPARE(drops.count(), 0);
 }
 
-void TestDndComponents::childAddedLater_isWatched()
+void DropComponentsTest::childAddedLater_isWatched()
 {
     QWidget window;
     TDropTextTarget target;
@@ -376,7 +376,7 @@ void TestDndComponents::childAddedLater_isWatched()
     QCOMPARE(log.str(), QStringLiteral("enter(0,0) drop[79]1"));
 }
 
-void TestDndComponents::unregister_stopsTakingDrops()
+void DropComponentsTest::unregister_stopsTakingDrops()
 {
     QWidget window;
     auto *child = new QWidget(&window);
@@ -394,7 +394,7 @@ void TestDndComponents::unregister_stopsTakingDrops()
     QCOMPARE(log.str(), QString());
 }
 
-void TestDndComponents::registration_survivesNativeWindowRecreation()
+void DropComponentsTest::registration_survivesNativeWindowRecreation()
 {
     DndTestHost host;
     host.setItems({"a", "b"});
@@ -417,7 +417,7 @@ void TestDndComponents::registration_survivesNativeWindowRecreation()
     QCOMPARE(host.items(), (QByteArrayList{"a", "b", "c"}));
 }
 
-void TestDndComponents::hostDrop_insertsAtPosition_data()
+void DropComponentsTest::hostDrop_insertsAtPosition_data()
 {
     QTest::addColumn<QByteArrayList>("items");
     QTest::addColumn<int>("overRow"); // -1: below the last item
@@ -434,7 +434,7 @@ void TestDndComponents::hostDrop_insertsAtPosition_data()
     QTest::addRow("empty list") << QByteArrayList{} << -1 << QByteArrayList{text};
 }
 
-void TestDndComponents::hostDrop_insertsAtPosition()
+void DropComponentsTest::hostDrop_insertsAtPosition()
 {
     QFETCH(QByteArrayList, items);
     QFETCH(int, overRow);
@@ -463,7 +463,7 @@ void TestDndComponents::hostDrop_insertsAtPosition()
     QVERIFY(host.ListView1->selectedItems().isEmpty());
 }
 
-void TestDndComponents::hostUseMode_refusesDropWithoutHighlight()
+void DropComponentsTest::hostUseMode_refusesDropWithoutHighlight()
 {
     DndTestHost host;
     host.resize(200, 300);
@@ -489,7 +489,7 @@ void TestDndComponents::hostUseMode_refusesDropWithoutHighlight()
     QCOMPARE(host.items(), (QByteArrayList{"A", "B"}));
 }
 
-void TestDndComponents::hostDragLeaving_leavesNoHighlight()
+void DropComponentsTest::hostDragLeaving_leavesNoHighlight()
 {
     DndTestHost host;
     host.resize(200, 300);
@@ -509,7 +509,7 @@ void TestDndComponents::hostDragLeaving_leavesNoHighlight()
     QVERIFY(!host.Modified);
 }
 
-void TestDndComponents::copy_putsExactBytesOrKeepsClipboard_data()
+void DropComponentsTest::copy_putsExactBytesOrKeepsClipboard_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("expected");
@@ -518,7 +518,7 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard_data()
     QTest::addRow("empty item keeps clipboard") << QByteArray() << QByteArray("before");
 }
 
-void TestDndComponents::copy_putsExactBytesOrKeepsClipboard()
+void DropComponentsTest::copy_putsExactBytesOrKeepsClipboard()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, expected);
@@ -536,7 +536,7 @@ void TestDndComponents::copy_putsExactBytesOrKeepsClipboard()
         QCOMPARE(data->data(tavrolinItemMimeType()), item);
 }
 
-void TestDndComponents::copyWithoutSelection_doesNothing()
+void DropComponentsTest::copyWithoutSelection_doesNothing()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     DndTestHost host;
@@ -547,5 +547,5 @@ void TestDndComponents::copyWithoutSelection_doesNothing()
     QCOMPARE(host.dialogs.errors, QStringList());
 }
 
-QTEST_MAIN(TestDndComponents)
+QTEST_MAIN(DropComponentsTest)
 #include "DropComponentsTest.moc"

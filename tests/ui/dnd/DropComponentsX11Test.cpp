@@ -30,7 +30,7 @@ QString peerProgram()
 
 } // namespace
 
-class TestDndX11 : public QObject
+class DropComponentsX11Test : public QObject
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private:
     std::unique_ptr<DragPeer> m_peer;
 };
 
-void TestDndX11::initTestCase()
+void DropComponentsX11Test::initTestCase()
 {
     if (qEnvironmentVariableIsEmpty("DISPLAY")
         || QGuiApplication::platformName() != QStringLiteral("xcb"))
@@ -71,7 +71,7 @@ void TestDndX11::initTestCase()
     QVERIFY2(QFile::exists(peerProgram()), qPrintable(peerProgram()));
 }
 
-void TestDndX11::init()
+void DropComponentsX11Test::init()
 {
     m_host = std::make_unique<DndTestHost>();
     m_host->setWindowTitle(QStringLiteral("tavrolin-dnd-host"));
@@ -81,7 +81,7 @@ void TestDndX11::init()
     m_host->FormShow();
 }
 
-void TestDndX11::cleanup()
+void DropComponentsX11Test::cleanup()
 {
     m_peer.reset();
     if (m_host)
@@ -89,25 +89,25 @@ void TestDndX11::cleanup()
     m_host.reset();
 }
 
-bool TestDndX11::startPeer(const QByteArray &dragBytes)
+bool DropComponentsX11Test::startPeer(const QByteArray &dragBytes)
 {
     m_peer = std::make_unique<DragPeer>(peerProgram());
     return m_peer->start(dragBytes);
 }
 
-QPoint TestDndX11::itemCenter(int row) const
+QPoint DropComponentsX11Test::itemCenter(int row) const
 {
     QListWidget *list = m_host->ListView1;
     return list->viewport()->mapToGlobal(list->visualItemRect(list->item(row)).center());
 }
 
-QPoint TestDndX11::belowLastItem() const
+QPoint DropComponentsX11Test::belowLastItem() const
 {
     QWidget *viewport = m_host->ListView1->viewport();
     return viewport->mapToGlobal(QPoint(30, viewport->height() - 20));
 }
 
-void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
+void DropComponentsX11Test::dragOut_useMode_arrivesInPeerAsItemText_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QByteArray>("arrives");
@@ -116,7 +116,7 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText_data()
     QTest::addRow("not utf-8") << QByteArray("caf\xe9") << decodeItemText("caf\xe9").toUtf8();
 }
 
-void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
+void DropComponentsX11Test::dragOut_useMode_arrivesInPeerAsItemText()
 {
     QFETCH(QByteArray, item);
     QFETCH(QByteArray, arrives);
@@ -135,7 +135,7 @@ void TestDndX11::dragOut_useMode_arrivesInPeerAsItemText()
     QVERIFY(!m_host->Modified);
 }
 
-void TestDndX11::dragOut_backOverOwnWindow_isRefused()
+void DropComponentsX11Test::dragOut_backOverOwnWindow_isRefused()
 {
     m_host->EditMode = false;
     m_host->setItems({"A", "B"});
@@ -147,7 +147,7 @@ void TestDndX11::dragOut_backOverOwnWindow_isRefused()
     QVERIFY(!m_host->Modified);
 }
 
-void TestDndX11::dropFromPeer_editMode_insertsAtPointer_data()
+void DropComponentsX11Test::dropFromPeer_editMode_insertsAtPointer_data()
 {
     QTest::addColumn<int>("overRow"); // -1: below the last item
     QTest::addColumn<QByteArrayList>("expected");
@@ -157,7 +157,7 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer_data()
     QTest::addRow("below the last") << -1 << QByteArrayList{"A", "B", "C", text};
 }
 
-void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
+void DropComponentsX11Test::dropFromPeer_editMode_insertsAtPointer()
 {
     QFETCH(int, overRow);
     QFETCH(QByteArrayList, expected);
@@ -173,7 +173,7 @@ void TestDndX11::dropFromPeer_editMode_insertsAtPointer()
     QCOMPARE(m_host->dialogs.errors, QStringList());
 }
 
-void TestDndX11::dropFromPeer_useMode_isRefused()
+void DropComponentsX11Test::dropFromPeer_useMode_isRefused()
 {
     QVERIFY(startPeer("refused"));
     m_host->EditMode = false;
@@ -185,7 +185,7 @@ void TestDndX11::dropFromPeer_useMode_isRefused()
     QVERIFY(!m_host->Modified);
 }
 
-void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
+void DropComponentsX11Test::dropFromPeer_afterStayOnTopSwitched_stillLands()
 {
     QVERIFY(startPeer("again"));
     m_host->setItems({"A"});
@@ -202,7 +202,7 @@ void TestDndX11::dropFromPeer_afterStayOnTopSwitched_stillLands()
     QCOMPARE(m_host->items(), (QByteArrayList{"A", "again"}));
 }
 
-void TestDndX11::copy_clipboardReadsExactBytes_data()
+void DropComponentsX11Test::copy_clipboardReadsExactBytes_data()
 {
     QTest::addColumn<QByteArray>("item");
     QTest::addColumn<QString>("target"); // xclip -t, empty for its default
@@ -221,7 +221,7 @@ void TestDndX11::copy_clipboardReadsExactBytes_data()
     QTest::addRow("not utf-8, private type") << legacy << tavrolinItemMimeType() << legacy;
 }
 
-void TestDndX11::copy_clipboardReadsExactBytes()
+void DropComponentsX11Test::copy_clipboardReadsExactBytes()
 {
     QFETCH(QByteArray, item);
     QFETCH(QString, target);
@@ -244,5 +244,5 @@ void TestDndX11::copy_clipboardReadsExactBytes()
     QCOMPARE(xclip.readAllStandardOutput(), expected);
 }
 
-QTEST_MAIN(TestDndX11)
+QTEST_MAIN(DropComponentsX11Test)
 #include "DropComponentsX11Test.moc"

@@ -3,7 +3,6 @@
 #include "document/ItemListModel.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QRandomGenerator>
@@ -16,7 +15,7 @@ using namespace tavrolin;
 
 // The tracker must know the exact widest text after every kind of change:
 // compared here against a full measurement of the list.
-class TestColumnWidthTracker : public QObject
+class ColumnWidthTrackerTest : public QObject
 {
     Q_OBJECT
 
@@ -324,10 +323,10 @@ private slots:
         QCOMPARE(tracker.maxWidth(), 0);
     }
 
-    // Reports the cost of measuring many items at once (a file opened) and
-    // of edits among them, with the figure for a million items worked out
-    // from it; no limit is asserted.
-    void manyItems_reportsCost()
+    // A list long enough to be measured in the background (a file opened),
+    // edited at once: the widest after the edits. How fast is the
+    // benchmark's to say (tavrolin_bench widths).
+    void manyItems_editsFindTheWidest()
     {
         constexpr int count = 200000;
         ItemList items;
@@ -336,22 +335,14 @@ private slots:
                 QByteArray(QByteArray::number(qint64(i) * 7919) + QByteArrayLiteral(" item text")));
         ItemListModel model(items);
         QFont font;
-        QElapsedTimer timer;
-        timer.start();
         ColumnWidthTracker tracker(&model, font);
-        const qint64 resetMs = timer.elapsed();
-        timer.restart();
         items.Set(count / 2, QByteArrayLiteral("a much longer item text than any of the others"));
         items.Delete(10);
         items.Insert(20, QByteArrayLiteral("x"));
-        const qint64 editUs = timer.nsecsElapsed() / 1000;
-        qInfo("ColumnWidthTracker, %d items: full measurement %lld ms (%lld ms for 1,000,000); "
-              "three edits %lld us",
-            count, resetMs, resetMs * (1000000 / count), editUs);
         QCOMPARE(tracker.maxWidth(),
             tracker.measure(QStringLiteral("a much longer item text than any of the others")));
     }
 };
 
-QTEST_MAIN(TestColumnWidthTracker)
+QTEST_MAIN(ColumnWidthTrackerTest)
 #include "ColumnWidthTrackerTest.moc"

@@ -43,7 +43,7 @@ void recordEvent(QAccessibleEvent *event)
 // text and states, the focus and selection reported as they change, items
 // that stay themselves while rows come and go, and nothing that costs work
 // in proportion to the list's length.
-class TestItemListAccessible : public QObject
+class ItemListAccessibleTest : public QObject
 {
     Q_OBJECT
 
@@ -236,5 +236,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestItemListAccessible)
+QTEST_MAIN(ItemListAccessibleTest)
 #include "ItemListAccessibleTest.moc"

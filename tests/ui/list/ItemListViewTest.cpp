@@ -20,7 +20,7 @@ using namespace tavrolin;
 // The list view places rows by arithmetic alone; these check that the
 // places, hits, scrolling and key moves agree with each other at any length
 // of list, and stay right through the model's changes.
-class TestItemListView : public QObject
+class ItemListViewTest : public QObject
 {
     Q_OBJECT
 
@@ -400,5 +400,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestItemListView)
+QTEST_MAIN(ItemListViewTest)
 #include "ItemListViewTest.moc"

@@ -10,7 +10,7 @@ Q_DECLARE_METATYPE(QList<ScreenArea>)
 
 // Where a remembered window is shown: on a screen whenever some part of its
 // title bar would be on none, else exactly where it was stored.
-class TestFrameGeometry : public QObject
+class FrameGeometryTest : public QObject
 {
     Q_OBJECT
 
@@ -84,5 +84,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFrameGeometry)
+QTEST_MAIN(FrameGeometryTest)
 #include "FrameGeometryTest.moc"

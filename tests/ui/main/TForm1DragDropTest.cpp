@@ -27,7 +27,7 @@ using namespace tavrolin;
 // platform: the list's reorder drag driven by mouse events on its
 // viewport, text dropped from another program as the drag events Qt
 // delivers for one, the mode refusals, Copy and the double-click.
-class TestMainWindowDnd : public QObject
+class TForm1DragDropTest : public QObject
 {
     Q_OBJECT
 
@@ -493,5 +493,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindowDnd)
+QTEST_MAIN(TForm1DragDropTest)
 #include "TForm1DragDropTest.moc"

@@ -35,7 +35,7 @@ using namespace tavrolin::test;
 // The main window on the offscreen platform: start-up, the commands, the
 // menu states, the menu-first key rule, questions, errors and shutdown.
 // Dialogs and boxes are answered by the window's FakeDesktopDialogs.
-class TestMainWindow : public QObject
+class TForm1Test : public QObject
 {
     Q_OBJECT
 
@@ -1171,5 +1171,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMainWindow)
+QTEST_MAIN(TForm1Test)
 #include "TForm1Test.moc"
