@@ -68,15 +68,15 @@ std::optional<RegKeyData> parseKeyFile(const QByteArray &bytes, const QByteArray
 // Keeps an unreadable settings file aside under a name that is not taken
 // yet: a copy of its contents, made durable before the fresh file is
 // written. The file itself (or, when the settings file is a link, the file
-// the link points at) is not moved or changed. False when no copy could be
-// made.
-bool keepAside(const QString &file)
+// the link points at) is not moved or changed. The copy's name, or nothing
+// when no copy could be made.
+std::optional<QString> keepAside(const QString &file)
 {
     const FileDescriptor from(
         ::open(fileNameToBytes(file).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st = {};
     if (from.get() < 0 || ::fstat(from.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+        return std::nullopt;
     for (int n = 0; n < 1000; ++n) {
         const QString aside
             = n == 0 ? file + QStringLiteral(".bad") : file + QStringLiteral(".bad.%1").arg(n);
@@ -86,15 +86,17 @@ bool keepAside(const QString &file)
         if (copy.get() < 0 && errno == EEXIST)
             continue;
         if (copy.get() < 0)
-            return false;
+            return std::nullopt;
         bool kept = copyAll(from.get(), copy.get()) && ::fchmod(copy.get(), st.st_mode & 0777) == 0
             && ::fsync(copy.get()) == 0;
         kept = copy.close() && kept;
-        if (!kept)
+        if (!kept) {
             ::unlink(to.constData());
-        return kept;
+            return std::nullopt;
+        }
+        return aside;
     }
-    return false;
+    return std::nullopt;
 }
 
 // Names and strings of the store are 8-bit text, kept byte for byte: a
@@ -207,8 +209,13 @@ void Registry::commit()
 {
     try {
         FileLock lock(m_file + QStringLiteral(".lock"));
-        if (!lock.tryLockFor(LockTimeout))
+        if (!lock.tryLockFor(LockTimeout)) {
+            qCWarning(lcSettings,
+                "Cannot store the settings in %s: another copy of the program holds it. "
+                "The file stays as it was",
+                qUtf8Printable(fileNameForDisplay(m_file)));
             return;
+        }
 
         // The settings are written through a symbolic link only into a file
         // that was a valid settings file. Otherwise (a dangling link, or a
@@ -221,6 +228,10 @@ void Registry::commit()
         case ReadResult::Missing:
             break;
         case ReadResult::Unusable:
+            qCWarning(lcSettings,
+                "Cannot store the settings in %s: it is no regular file the program may "
+                "replace. It stays as it was",
+                qUtf8Printable(fileNameForDisplay(m_file)));
             return;
         case ReadResult::Ok:
             if (std::optional<RegKeyData> parsed = parseKeyFile(onDisk, m_keyName)) {
@@ -230,8 +241,19 @@ void Registry::commit()
             }
             [[fallthrough]];
         case ReadResult::TooLarge:
-            if (!keepAside(m_file))
+            if (const std::optional<QString> aside = keepAside(m_file)) {
+                qCWarning(lcSettings,
+                    "The settings file %s could not be read. It is kept as %s, and the "
+                    "settings are stored in a new file",
+                    qUtf8Printable(fileNameForDisplay(m_file)),
+                    qUtf8Printable(fileNameForDisplay(*aside)));
+            } else {
+                qCWarning(lcSettings,
+                    "The settings file %s could not be read, nor copied aside. It stays as it "
+                    "was, and the settings are not stored",
+                    qUtf8Printable(fileNameForDisplay(m_file)));
                 return;
+            }
             onDisk.clear();
             break;
         }

@@ -191,6 +191,10 @@ private slots:
         const QByteArray warning = "tavrolin.settings: Reading the settings from "
             + QFile::encodeName(settingsFile()) + " stopped: ";
         QVERIFY2(log.contains(warning), log.constData());
+        const QByteArray keptAside = "tavrolin.settings: The settings file "
+            + QFile::encodeName(settingsFile()) + " could not be read. It is kept as "
+            + QFile::encodeName(settingsFile()) + ".bad, ";
+        QVERIFY2(log.contains(keptAside), log.constData());
 
         QCOMPARE(readBytes(settingsFile() + s(".bad")), bytes);
         QVERIFY(storedKey().find("LastFileKeep"));

@@ -418,13 +418,24 @@ void SettingsTest::saveCorruptFile_keepsItAsideUnderAFreeName()
 {
     const QByteArray first = "not a settings file\n";
     const QByteArray second = QByteArray(100, '\0');
+    // Nobody is asked; the log says where the unreadable file went.
+    const auto expectKeptAside = [this](const QString &aside) {
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^The settings file %1 could not be read\\. It is "
+                                              "kept as %2, and the settings are stored in a new "
+                                              "file$")
+                                   .arg(QRegularExpression::escape(settingsFile()),
+                                       QRegularExpression::escape(settingsFile() + aside))));
+    };
     store(first);
     FakeSettingsWindow w;
+    expectKeptAside(QStringLiteral(".bad"));
     SaveSettings(w);
     QCOMPARE(stored(), golden("first-shutdown.reg"));
     QCOMPARE(readBytes(settingsFile() + QStringLiteral(".bad")), first);
 
     store(second);
+    expectKeptAside(QStringLiteral(".bad.1"));
     SaveSettings(w);
     QCOMPARE(stored(), golden("first-shutdown.reg"));
     QCOMPARE(readBytes(settingsFile() + QStringLiteral(".bad")), first);
