@@ -7,16 +7,15 @@
 
 #include "FakeDocumentView.h"
 #include "ItemListContents.h"
+#include "RemoveTree.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 #include <fcntl.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,14 +44,6 @@ bool saveSafely(const QByteArray &path, const QByteArray &bytes)
 bool makeFolder(const QByteArray &path)
 {
     return ::mkdir(path.constData(), 0755) == 0;
-}
-
-bool removeTree(const QByteArray &path)
-{
-    const auto remove = [](const char *name, const struct stat *, int, struct FTW *) {
-        return std::remove(name);
-    };
-    return ::nftw(path.constData(), remove, 16, FTW_DEPTH | FTW_PHYS) == 0;
 }
 
 } // namespace
