@@ -40,6 +40,11 @@
 //                                       start, until the widest is known,
 //                                       and three edits (set, delete,
 //                                       insert) once it is; checks the widest
+//   modeswitch <file> <rounds>          the window shown with the file, the
+//                                       column width known: time Ctrl+E (the
+//                                       Mode command) into edit mode and back
+//                                       out, repaint included, <rounds> times
+//                                       each; checks the items' flags follow
 //
 // Run it with HOME and the XDG folders pointed at a scratch folder: the main
 // window reads and stores its settings as usual.
@@ -564,6 +569,52 @@ int widths(int count)
     return 0;
 }
 
+int modeSwitch(const QString &path, int rounds)
+{
+    auto window = emptyWindow();
+    openInto(*window, path);
+    window->show();
+    ItemListView *view = window->listView();
+    view->widthTracker()->maxWidth();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    // A row in the middle of the list, shown, as a user reaches it.
+    const QModelIndex middle = window->model()->index(window->model()->rowCount() / 2, 0);
+    view->scrollTo(middle);
+    QCoreApplication::processEvents();
+    view->viewport()->repaint();
+
+    // Ctrl+E, then whatever it queued, then the repaint of the window.
+    QAction *mode = window->menus().Mode;
+    auto timed = [&] {
+        const auto start = Clock::now();
+        mode->trigger();
+        QCoreApplication::processEvents();
+        window->repaint();
+        return msSince(start);
+    };
+    auto expect = [&](bool editable) {
+        if (window->document().EditMode() != editable
+            || middle.flags().testFlag(Qt::ItemIsEditable) != editable)
+            fail(QStringLiteral("the items' flags do not follow the mode"));
+    };
+    std::vector<double> into, outOf;
+    for (int round = 0; round < rounds; ++round) {
+        into.push_back(timed());
+        expect(true);
+        outOf.push_back(timed());
+        expect(false);
+    }
+    print("edit_mode_on_ms", median(into));
+    print("edit_mode_off_ms", median(outOf));
+    std::vector<double> all = into;
+    all.insert(all.end(), outOf.begin(), outOf.end());
+    print("switch_ms", median(all));
+    print("max_ms", *std::max_element(all.begin(), all.end()));
+    print("items", window->document().items().Count());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -576,7 +627,8 @@ int main(int argc, char **argv)
     }();
     auto usage = [] {
         std::fprintf(stderr,
-            "usage: tavrolin_bench gen|store|load|edits|editor|save|swap|settings|widths ...\n");
+            "usage: tavrolin_bench gen|store|load|edits|editor|save|swap|settings|widths|"
+            "modeswitch ...\n");
         return 2;
     };
     if (args.isEmpty())
@@ -605,5 +657,7 @@ int main(int argc, char **argv)
         return editor(args[1], args[2].toLongLong(), args[3].toUInt());
     if (command == QStringLiteral("widths") && args.size() == 2 && args[1].toInt() > 20)
         return widths(args[1].toInt());
+    if (command == QStringLiteral("modeswitch") && args.size() == 3 && args[2].toInt() > 0)
+        return modeSwitch(args[1], args[2].toInt());
     return usage();
 }

@@ -21,8 +21,7 @@ void ItemListModel::setEditable(bool editable)
     if (m_editable == editable)
         return;
     m_editable = editable;
-    if (const int n = m_items.Count(); n > 0)
-        emit dataChanged(index(0), index(n - 1), {FlagsRole});
+    emit editableChanged(editable);
 }
 
 int ItemListModel::rowCount(const QModelIndex &parent) const

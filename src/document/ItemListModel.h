@@ -20,9 +20,6 @@ class ItemListModel
 public:
     // The raw bytes of an item, as a QByteArray.
     static constexpr int BytesRole = Qt::UserRole;
-    // The one role named by dataChanged when only the items' flags changed
-    // (edit mode on or off): their texts, and so their widths, did not.
-    static constexpr int FlagsRole = Qt::UserRole + 1;
 
     // The most characters of an item's text that DisplayRole gives: a view
     // shows far fewer, and an item of megabytes is then not decoded whole
@@ -36,11 +33,19 @@ public:
 
     // Items are editable in place only while this is on (edit mode).
     bool isEditable() const { return m_editable; }
+    // Switching it announces editableChanged once, not a dataChanged over
+    // every row: a view walks such a range row by row, and the switch then
+    // costs in proportion to the list's length.
     void setEditable(bool editable);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    // Every item's flags changed (Qt::ItemIsEditable on or off), and
+    // nothing else: texts, and so widths, are as they were.
+    void editableChanged(bool editable);
 
 private:
     void beginInsert(int first, int last) override;

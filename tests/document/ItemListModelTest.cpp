@@ -129,6 +129,25 @@ private slots:
         QVERIFY(!model.flags(i).testFlag(Qt::ItemIsEditable));
     }
 
+    // The switch is one notice, not a change of every row: a view would
+    // walk such a range row by row.
+    void setEditable_announcedOnceWithoutRowChanges()
+    {
+        ItemList items;
+        for (int i = 0; i < 1000; ++i)
+            items.Add(QByteArray::number(i));
+        ItemListModel model(items);
+        QSignalSpy announced(&model, &ItemListModel::editableChanged);
+        QSignalSpy rowsChanged(&model, &QAbstractItemModel::dataChanged);
+        model.setEditable(true);
+        model.setEditable(true);
+        model.setEditable(false);
+        QCOMPARE(announced.size(), 2);
+        QCOMPARE(announced.at(0).at(0).toBool(), true);
+        QCOMPARE(announced.at(1).at(0).toBool(), false);
+        QCOMPARE(rowsChanged.size(), 0);
+    }
+
     void destroyedModel_stopsListening()
     {
         ItemList items;

@@ -89,7 +89,11 @@ QAccessible::State ItemAccessible::state() const
     state.focusable = true;
     state.selected = isSelected();
     state.focused = m_view->hasFocus() && m_view->focusedRow() == m_row;
-    const QRect shown = m_view->visualRect(m_view->model()->index(m_row, 0));
+    const QModelIndex index = m_view->model()->index(m_row, 0);
+    // Editable in place in edit mode, read-only in use mode.
+    state.editable = index.flags().testFlag(Qt::ItemIsEditable);
+    state.readOnly = !state.editable;
+    const QRect shown = m_view->visualRect(index);
     if (!m_view->isVisible())
         state.invisible = true;
     else if (!m_view->viewport()->rect().intersects(shown))

@@ -8,9 +8,10 @@ namespace tavrolin {
 class ItemListView;
 
 // One item of the list as assistive technology sees it (a list item): its
-// text, whether it is selected and focused, and where it is on screen. It
-// names a row, not a copy of the item: the text is read from the model
-// when asked for. ItemListAccessible creates these for the rows a client
+// text, whether it is selected and focused, editable (edit mode) or
+// read-only (use mode), and where it is on screen. It names a row, not a
+// copy of the item: the text and states are read from the model and the
+// view when asked for. ItemListAccessible creates these for the rows a client
 // asks about and moves their rows as rows are inserted or removed.
 class ItemAccessible
     : public QAccessibleInterface

@@ -107,6 +107,41 @@ void *ItemListAccessible::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
+std::pair<int, int> ItemListAccessible::visibleRows() const
+{
+    const ItemListView *list = view();
+    if (!list)
+        return {0, -1};
+    const int top = std::max(list->itemAt(QPoint(0, 0)), 0);
+    return {top, top + list->viewport()->height() / std::max(list->rowHeight(), 1)};
+}
+
+void ItemListAccessible::itemStatesChanged()
+{
+    const ItemListView *list = view();
+    if (!list)
+        return;
+    // Rows first, events after: a client that asks about an item while an
+    // event is delivered may make this forget others.
+    QList<int> rows;
+    const auto [first, last] = visibleRows();
+    for (int row = first; row <= last; ++row) {
+        if (m_items.contains(row))
+            rows.append(row);
+    }
+    const int current = list->focusedRow();
+    if ((current < first || current > last) && m_items.contains(current))
+        rows.append(current);
+    QAccessible::State changed;
+    changed.editable = true;
+    changed.readOnly = true;
+    for (const int row : std::as_const(rows)) {
+        QAccessibleStateChangeEvent event(view(), changed);
+        event.setChild(row);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void ItemListAccessible::forgetDistantItems() const
 {
     if (m_items.size() < maxKeptItems)
@@ -116,8 +151,8 @@ void ItemListAccessible::forgetDistantItems() const
     const ItemListView *list = view();
     if (!list)
         return;
-    const int page = list->viewport()->height() / std::max(list->rowHeight(), 1) + 1;
-    const int top = std::max(list->itemAt(QPoint(0, 0)), 0);
+    const auto [top, bottom] = visibleRows();
+    const int page = bottom - top + 1;
     const int first = top - page;
     const int last = top + 2 * page;
     const int current = list->focusedRow();

@@ -3,6 +3,8 @@
 #include <QAccessibleWidget>
 #include <QHash>
 
+#include <utility>
+
 namespace tavrolin {
 
 class ItemAccessible;
@@ -19,7 +21,8 @@ class ItemListView;
 // rows are inserted, removed or reset, so that a client that keeps an item
 // keeps that item. The view reports focus and selection changes
 // (QAccessible::Focus, SelectionAdd, SelectionRemove) with the item's
-// index as the child.
+// index as the child, and a switch of edit mode through
+// itemStatesChanged.
 class ItemListAccessible
     : public QAccessibleWidget
     , public QAccessibleTableInterface
@@ -36,6 +39,12 @@ public:
     // visible rows.
     static constexpr int maxKeptItems = 512;
     int keptItemCount() const { return int(m_items.size()); }
+
+    // Every item became editable, or read-only. Reports the new state
+    // (QAccessible::StateChanged, editable and read-only) of the items a
+    // client holds among the visible rows and the current one; the others
+    // give it when next asked. The cost is that of the visible rows.
+    void itemStatesChanged();
 
     QAccessibleInterface *child(int index) const override;
     int childCount() const override;
@@ -68,6 +77,9 @@ public:
 
 private:
     ItemListView *view() const;
+    // The first and last row of the visible part of the list (the last
+    // may be past the end), or an empty range without a view.
+    std::pair<int, int> visibleRows() const;
     // Drops the kept items far from the visible rows, once there are many.
     void forgetDistantItems() const;
     void forgetAllItems();

@@ -1,5 +1,6 @@
 #include "ui/list/ItemListView.h"
 
+#include "document/ItemListModel.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemDelegate.h"
 #include "ui/list/ItemListAccessible.h"
@@ -72,6 +73,8 @@ void ItemListView::setModel(QAbstractItemModel *model)
     connect(model, &QAbstractItemModel::rowsMoved, this, &ItemListView::endReorder);
     connect(model, &QAbstractItemModel::rowsRemoved, this, &ItemListView::rowsChanged);
     connect(model, &QAbstractItemModel::rowsMoved, this, &ItemListView::rowsChanged);
+    if (auto *items = qobject_cast<ItemListModel *>(model))
+        connect(items, &ItemListModel::editableChanged, this, &ItemListView::itemFlagsChanged);
     fitColumn();
 }
 
@@ -82,6 +85,18 @@ void ItemListView::setEditable(bool editable)
         endReorder();
     setEditTriggers(
         editable ? QAbstractItemView::SelectedClicked : QAbstractItemView::NoEditTriggers);
+}
+
+void ItemListView::itemFlagsChanged()
+{
+    // The flags of every item changed at once; what they change is seen
+    // only in the rows on screen.
+    viewport()->update();
+    if (!QAccessible::isActive())
+        return;
+    if (auto *list
+        = dynamic_cast<ItemListAccessible *>(QAccessible::queryAccessibleInterface(this)))
+        list->itemStatesChanged();
 }
 
 int ItemListView::itemAt(const QPoint &viewportPos) const

@@ -128,6 +128,9 @@ private:
     // The rows changed in number or order: new scroll ranges, a repaint.
     void rowsChanged();
     int rowCount() const;
+    // Edit mode went on or off in the model: a repaint, and assistive
+    // technology told about the items it may be showing.
+    void itemFlagsChanged();
     // Rows that fit whole in the viewport, at least 1.
     int rowsPerPage() const;
     // The row at a content y, or -1.

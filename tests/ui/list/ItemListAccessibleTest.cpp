@@ -26,10 +26,18 @@ struct Reported
     bool operator==(const Reported &) const = default;
 };
 QList<Reported> g_reported;
+// The rows whose editable and read-only states were reported as changed.
+QList<int> g_editableChanged;
 QObject *g_watched = nullptr;
 
 void recordEvent(QAccessibleEvent *event)
 {
+    if (event->object() == g_watched && event->type() == QAccessible::StateChanged) {
+        const QAccessible::State changed
+            = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
+        if (changed.editable && changed.readOnly)
+            g_editableChanged.append(event->child());
+    }
     if (event->object() == g_watched && event->child() >= 0
         && (event->type() == QAccessible::Focus || event->type() == QAccessible::SelectionAdd
             || event->type() == QAccessible::SelectionRemove)) {
@@ -89,7 +97,11 @@ private slots:
 
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
 
-    void init() { g_reported.clear(); }
+    void init()
+    {
+        g_reported.clear();
+        g_editableChanged.clear();
+    }
 
     void list_hasOneChildPerItemWithItsText()
     {
@@ -211,6 +223,39 @@ private slots:
         f.items.Clear();
         QCOMPARE(f.list()->childCount(), 0);
         QCOMPARE(f.item(0), nullptr);
+    }
+
+    // Edit mode on and off: every item reads as editable, then read-only;
+    // the change is reported for the items a client holds on screen and
+    // the current one, never walked over the whole list.
+    void editMode_itemsReadEditableOrReadOnly_reportedForHeldVisibleItems()
+    {
+        Fixture f(numbered(100000));
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        g_watched = &f.view;
+        // The current item off screen, the top of the list shown.
+        f.view.selectionModel()->setCurrentIndex(
+            f.model->index(70000), QItemSelectionModel::NoUpdate);
+        f.view.scrollTo(f.model->index(0));
+        QAccessibleInterface *top = f.item(0);
+        QAccessibleInterface *shown = f.item(3);
+        QAccessibleInterface *current = f.item(70000);
+        QAccessibleInterface *far = f.item(50000);
+        QVERIFY(!top->state().editable);
+        QVERIFY(top->state().readOnly);
+
+        for (const bool editable : {true, false}) {
+            g_editableChanged.clear();
+            f.model->setEditable(editable);
+            QCOMPARE(g_editableChanged, QList<int>({0, 3, 70000}));
+            for (QAccessibleInterface *item : {top, shown, current, far}) {
+                QCOMPARE(item->state().editable, editable);
+                QCOMPARE(item->state().readOnly, !editable);
+            }
+            // An item first asked for afterwards reads the new state too.
+            QCOMPARE(f.item(editable ? 90000 : 90001)->state().editable, editable);
+        }
+        g_watched = nullptr;
     }
 
     // A million items: every query answers from the rows asked about, and
