@@ -11,6 +11,7 @@
 #include "platform/Logging.h"
 #include "platform/OwnFile.h"
 
+#include <QLocale>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -39,18 +40,22 @@ QString extensionOf(const QString &path)
 // line, and cut short when it is long.
 QString quoted(QByteArrayView bytes)
 {
-    constexpr qsizetype most = 40;
-    // At most four bytes make a character: enough for `most` of them.
-    QString text = decodeItemText(bytes.first(std::min(bytes.size(), 4 * most)));
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
-    }
-    if (text.size() > most) {
-        const qsizetype cut = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
-        text = text.left(cut) + QStringLiteral("...");
-    }
-    return u'"' + text + u'"';
+    const ShortItemText item = shortItemText(bytes, 40);
+    return u'"' + item.text + (item.cut ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+// The question before Delete. It names the item as the user knows it, on
+// one line: a long item by its start and its length, so that the box stays
+// small however long the item is and two items that begin alike still
+// differ. The start is short enough for a box on a 1024 x 768 screen.
+QString deleteQuestion(QByteArrayView bytes)
+{
+    const ShortItemText item = shortItemText(bytes, 80);
+    if (!item.cut)
+        return QStringLiteral("Delete \"") + item.text + QStringLiteral("\"?");
+    return QStringLiteral("Delete \"") + item.text + QStringLiteral("\u2026\" (")
+        + QLocale(QLocale::English).toString(itemTextLength(bytes))
+        + QStringLiteral(" characters)?");
 }
 
 // Counts the questions and dialogs that are open: while one is, the file on
@@ -361,7 +366,7 @@ void Document::Delete1Click()
     if (index == -1)
         return;
     const QByteArray text = m_items.Get(index);
-    if (!ask(QStringLiteral("Delete \"") + decodeItemText(text) + QStringLiteral("\"?")))
+    if (!ask(deleteQuestion(text)))
         return;
     edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
     FillListFromItems();
