@@ -47,10 +47,12 @@ QString quoted(QByteArrayView bytes)
 // The question before Delete. It names the item as the user knows it, on
 // one line: a long item by its start and its length, so that the box stays
 // small however long the item is and two items that begin alike still
-// differ. The start is short enough for a box on a 1024 x 768 screen.
+// differ. Sixty characters: even sixty of the widest letter, which no line
+// break splits, make a box narrower than a screen 800 pixels wide in the
+// default font (QMessageBox lays out the whole text it is given).
 QString deleteQuestion(QByteArrayView bytes)
 {
-    const ShortItemText item = shortItemText(bytes, 80);
+    const ShortItemText item = shortItemText(bytes, 60);
     if (!item.cut)
         return QStringLiteral("Delete \"") + item.text + QStringLiteral("\"?");
     return QStringLiteral("Delete \"") + item.text + QStringLiteral("\u2026\" (")

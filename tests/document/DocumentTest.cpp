@@ -320,14 +320,14 @@ private slots:
         QTest::addRow("short with a line break")
             << QByteArray("x\r\ny") << s("Delete \"x\u21b5y\"?");
         QTest::addRow("exactly at the limit")
-            << QByteArray(80, 'b') << u"Delete \"" + QString(80, u'b') + u"\"?";
+            << QByteArray(60, 'b') << u"Delete \"" + QString(60, u'b') + u"\"?";
         QTest::addRow("one past the limit") << QByteArray(
-            81, 'b') << u"Delete \"" + QString(80, u'b') + u"\u2026\" (81 characters)?";
+            61, 'b') << u"Delete \"" + QString(60, u'b') + u"\u2026\" (61 characters)?";
         QTest::addRow("ten megabytes") << QByteArray(10'485'760,
-            'b') << u"Delete \"" + QString(80, u'b') + u"\u2026\" (10,485,760 characters)?";
+            'b') << u"Delete \"" + QString(60, u'b') + u"\u2026\" (10,485,760 characters)?";
         QTest::addRow("ten megabytes of lines")
             << QByteArray("line\r\n").repeated(1'747'627)
-            << u"Delete \"" + s("line\u21b5").repeated(13) + u"li\u2026\" (10,485,762 characters)?";
+            << u"Delete \"" + s("line\u21b5").repeated(10) + u"\u2026\" (10,485,762 characters)?";
     }
 
     void deleteQuestion_namesLongItemByStartAndLength()
