@@ -367,9 +367,12 @@ void Document::Delete1Click()
     const int index = m_view.selectedIndex();
     if (index == -1)
         return;
-    const QByteArray text = m_items.Get(index);
-    if (!ask(deleteQuestion(text)))
+    // Asked about without a copy of the item: the copy of one of megabytes
+    // would keep the question waiting. While it is open the items stay as
+    // they are (the window is modal-blocked and no reload runs).
+    if (!ask(deleteQuestion(m_items.view(index))))
         return;
+    const QByteArray text = m_items.Get(index);
     edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
     FillListFromItems();
 }

@@ -8,6 +8,8 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tavrolin {
 namespace {
@@ -200,9 +202,19 @@ ShortItemText shortItemText(QByteArrayView bytes, qsizetype most)
 qsizetype itemTextLength(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8()) {
-        // Every code point has exactly one byte that does not continue one.
-        return std::count_if(
-            bytes.begin(), bytes.end(), [](char b) { return (quint8(b) & 0xC0) != 0x80; });
+        // Every code point has exactly one byte that does not continue one
+        // (10xxxxxx); eight bytes are looked at at once.
+        constexpr quint64 high = 0x8080808080808080;
+        qsizetype continuing = 0;
+        qsizetype i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            continuing += std::popcount(word & ~(word << 1) & high);
+        }
+        for (; i < bytes.size(); ++i)
+            continuing += (quint8(bytes.at(i)) & 0xC0) == 0x80;
+        return bytes.size() - continuing;
     }
     const QString text = decodeItemText(bytes);
     return text.size()
