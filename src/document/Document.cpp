@@ -49,7 +49,7 @@ QString quoted(QByteArrayView bytes)
 // small however long the item is and two items that begin alike still
 // differ. Sixty characters: even sixty of the widest letter, which no line
 // break splits, make a box narrower than a screen 800 pixels wide in the
-// default font (QMessageBox lays out the whole text it is given).
+// default font (the box lays out the whole text it is given).
 QString deleteQuestion(QByteArrayView bytes)
 {
     const ShortItemText item = shortItemText(bytes, 60);

@@ -42,13 +42,15 @@ QString decodeItemTextStart(QByteArrayView bytes, qsizetype length);
 // An item's text as a question or a menu names it: on one line, and no
 // longer than `most` characters (code points).
 //   - Line breaks (CR LF, LF, CR, and the other Unicode ones) show as
-//     "\u21b5", tabs as "\u2192", other control characters as their
-//     pictures (U+2400 on) or U+FFFD, so that the text stays one line.
+//     U+21B5 "↵", tabs as U+2192 "→", other control characters as
+//     their pictures (U+2400 on) or as U+FFFD, so that the text stays one
+//     line.
 //   - A longer text shows its start: the whole characters as the user sees
 //     them (a letter with its combining marks, a surrogate pair, an emoji
 //     sequence) that end within the first `most` code points. `cut` says
 //     whether it is only the start.
-// Only the bytes of that start are decoded, however long the item.
+// Only the bytes of that start are decoded, however long the item; the
+// whole of it is looked at once, for its encoding.
 struct ShortItemText
 {
     QString text;
