@@ -35,6 +35,13 @@
 //                                       values besides the program's own:
 //                                       time reading it as the start-up does
 //                                       and the shutdown's read-merge-write
+//   question <bytes> <seed>             one item of <bytes> random printable
+//                                       bytes among short ones in the shown
+//                                       window: Delete on it, to the question
+//                                       handed to the window's dialogs, to
+//                                       the box (the real one) shown and then
+//                                       exposed on the display; the box is
+//                                       answered No and the item checked
 //   widths <items>                      the list's column width tracker on a
 //                                       model of that many short items: its
 //                                       start, until the widest is known,
@@ -62,6 +69,7 @@
 #include "ui/main/MainMenus.h"
 #include "ui/main/TForm1.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -70,9 +78,11 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QListView>
+#include <QMessageBox>
 #include <QStringListModel>
 #include <QTimer>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <algorithm>
 #include <chrono>
@@ -478,6 +488,82 @@ int editor(const QString &path, qint64 bytes, unsigned seed)
     return 0;
 }
 
+// The dialogs of a window whose questions are the real box; `asked` is
+// called as the window hands a question to it.
+class RealQuestionDialogs : public QtDesktopDialogs
+{
+public:
+    std::function<void()> asked;
+
+    RealQuestionDialogs()
+        : QtDesktopDialogs(nullptr)
+    { }
+    void showError(const QString &message) override { fail(standardErrorText(message)); }
+    bool askQuestion(const QString &text, const QString &caption) override
+    {
+        if (asked)
+            asked();
+        return QtDesktopDialogs::askQuestion(text, caption);
+    }
+};
+
+int question(qint64 bytes, unsigned seed)
+{
+    std::mt19937_64 random(seed);
+    QByteArray item(bytes, Qt::Uninitialized);
+    std::uniform_int_distribution<int> letter(0x20, 0x7E);
+    for (char &c : item)
+        c = char(letter(random));
+
+    RealQuestionDialogs dialogs;
+    TForm1 window(QStringList{QCoreApplication::applicationFilePath()}, dialogs);
+    window.settings().setLastFileKeep(false);
+    const int row = 3;
+    for (int i = 0; i < 7; ++i)
+        window.document().InsertDroppedText(-1, i == row ? item : randomItem(random));
+    window.show();
+    window.listView()->widthTracker()->maxWidth();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    window.selectItem(row);
+    QCoreApplication::processEvents();
+
+    // Polled at every turn of the box's own event loop.
+    double asked = -1;
+    double shown = -1;
+    double exposed = -1;
+    Clock::time_point start;
+    dialogs.asked = [&] { asked = msSince(start); };
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        if (shown < 0)
+            shown = msSince(start);
+        if (!box->windowHandle() || !box->windowHandle()->isExposed())
+            return;
+        exposed = msSince(start);
+        poll.stop();
+        box->button(QMessageBox::No)->click();
+    });
+    poll.start();
+    start = Clock::now();
+    window.menus().Delete1->trigger();
+    const double closed = msSince(start);
+    poll.stop();
+    if (asked < 0 || shown < 0 || exposed < 0)
+        fail(QStringLiteral("no question box was shown"));
+    if (window.document().items().Count() != 7 || window.document().items().Get(row) != item)
+        fail(QStringLiteral("No did not keep the item"));
+    print("asked_ms", asked);
+    print("shown_ms", shown);
+    print("exposed_ms", exposed);
+    print("closed_ms", closed);
+    return 0;
+}
+
 int save(const QString &path, const QString &target)
 {
     ItemList items;
@@ -627,7 +713,7 @@ int main(int argc, char **argv)
     }();
     auto usage = [] {
         std::fprintf(stderr,
-            "usage: tavrolin_bench gen|store|load|edits|editor|save|swap|settings|widths|"
+            "usage: tavrolin_bench gen|store|load|edits|editor|question|save|swap|settings|widths|"
             "modeswitch ...\n");
         return 2;
     };
@@ -655,6 +741,8 @@ int main(int argc, char **argv)
         return edits(args[1], args[2].toInt(), args[3].toUInt());
     if (command == QStringLiteral("editor") && args.size() == 4)
         return editor(args[1], args[2].toLongLong(), args[3].toUInt());
+    if (command == QStringLiteral("question") && args.size() == 3 && args[1].toLongLong() > 0)
+        return question(args[1].toLongLong(), args[2].toUInt());
     if (command == QStringLiteral("widths") && args.size() == 2 && args[1].toInt() > 20)
         return widths(args[1].toInt());
     if (command == QStringLiteral("modeswitch") && args.size() == 3 && args[2].toInt() > 0)

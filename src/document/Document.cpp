@@ -11,6 +11,7 @@
 #include "platform/Logging.h"
 #include "platform/OwnFile.h"
 
+#include <QLocale>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -39,18 +40,24 @@ QString extensionOf(const QString &path)
 // line, and cut short when it is long.
 QString quoted(QByteArrayView bytes)
 {
-    constexpr qsizetype most = 40;
-    // At most four bytes make a character: enough for `most` of them.
-    QString text = decodeItemText(bytes.first(std::min(bytes.size(), 4 * most)));
-    for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control)
-            c = u' ';
-    }
-    if (text.size() > most) {
-        const qsizetype cut = text.at(most - 1).isHighSurrogate() ? most - 1 : most;
-        text = text.left(cut) + QStringLiteral("...");
-    }
-    return u'"' + text + u'"';
+    const ShortItemText item = shortItemText(bytes, 40);
+    return u'"' + item.text + (item.cut ? QStringLiteral("...\"") : QStringLiteral("\""));
+}
+
+// The question before Delete. It names the item as the user knows it, on
+// one line: a long item by its start and its length, so that the box stays
+// small however long the item is and two items that begin alike still
+// differ. Sixty characters: even sixty of the widest letter, which no line
+// break splits, make a box narrower than a screen 800 pixels wide in the
+// default font (the box lays out the whole text it is given).
+QString deleteQuestion(QByteArrayView bytes)
+{
+    const ShortItemText item = shortItemText(bytes, 60);
+    if (!item.cut)
+        return QStringLiteral("Delete \"") + item.text + QStringLiteral("\"?");
+    return QStringLiteral("Delete \"") + item.text + QStringLiteral("\u2026\" (")
+        + QLocale(QLocale::English).toString(itemTextLength(bytes))
+        + QStringLiteral(" characters)?");
 }
 
 // Counts the questions and dialogs that are open: while one is, the file on
@@ -360,9 +367,12 @@ void Document::Delete1Click()
     const int index = m_view.selectedIndex();
     if (index == -1)
         return;
-    const QByteArray text = m_items.Get(index);
-    if (!ask(QStringLiteral("Delete \"") + decodeItemText(text) + QStringLiteral("\"?")))
+    // Asked about without a copy of the item: the copy of one of megabytes
+    // would keep the question waiting. While it is open the items stay as
+    // they are (the window is modal-blocked and no reload runs).
+    if (!ask(deleteQuestion(m_items.view(index))))
         return;
+    const QByteArray text = m_items.Get(index);
     edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
     FillListFromItems();
 }

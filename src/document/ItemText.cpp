@@ -4,7 +4,12 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTextBoundaryFinder>
 #include <QUtf8StringView>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace tavrolin {
 namespace {
@@ -132,6 +137,88 @@ QString decodeItemTextStart(QByteArrayView bytes, qsizetype length)
         return QString::fromUtf8(bytes.first(cut)).left(length);
     }
     return decodeInLegacyCodePage(bytes.first(enough)).left(length);
+}
+
+namespace {
+
+bool isLineBreak(char16_t c)
+{
+    return (c >= u'\n' && c <= u'\r') || c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
+
+// `text` on one line, each control character shown by a sign of its own.
+QString withVisibleControls(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (isLineBreak(c)) {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i; // CR LF is one line break
+            shown += u'\u21b5';
+        } else if (c == u'\t') {
+            shown += u'\u2192';
+        } else if (c < 0x20) {
+            shown += QChar(0x2400 + c); // the Control Pictures block: U+2400 is NUL
+        } else if (c == 0x7F) {
+            shown += u'\u2421';
+        } else if (c >= 0x80 && c <= 0x9F) {
+            shown += u'\ufffd';
+        } else {
+            shown += QChar(c);
+        }
+    }
+    return shown;
+}
+
+} // namespace
+
+ShortItemText shortItemText(QByteArrayView bytes, qsizetype most)
+{
+    // Twice as many UTF-16 units hold at least `most` + 1 code points.
+    const QString start = decodeItemTextStart(bytes, 2 * most + 2);
+    qsizetype end = 0;
+    for (qsizetype n = 0; n < most && end < start.size(); ++n) {
+        const bool pair = start.at(end).isHighSurrogate() && end + 1 < start.size()
+            && start.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    ShortItemText shortened;
+    shortened.cut = end < start.size();
+    if (shortened.cut) {
+        // Back to where the character the user sees at the cut begins; the
+        // start holds what follows the cut, so the finder knows the
+        // character goes on.
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, start);
+        graphemes.setPosition(end);
+        if (!graphemes.isAtBoundary())
+            end = std::max<qsizetype>(graphemes.toPreviousBoundary(), 0);
+    }
+    shortened.text = withVisibleControls(QStringView(start).first(end));
+    return shortened;
+}
+
+qsizetype itemTextLength(QByteArrayView bytes)
+{
+    if (bytes.isValidUtf8()) {
+        // Every code point has exactly one byte that does not continue one
+        // (10xxxxxx); eight bytes are looked at at once.
+        constexpr quint64 high = 0x8080808080808080;
+        qsizetype continuing = 0;
+        qsizetype i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            quint64 word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            continuing += std::popcount(word & ~(word << 1) & high);
+        }
+        for (; i < bytes.size(); ++i)
+            continuing += (quint8(bytes.at(i)) & 0xC0) == 0x80;
+        return bytes.size() - continuing;
+    }
+    const QString text = decodeItemText(bytes);
+    return text.size()
+        - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });
 }
 
 QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)

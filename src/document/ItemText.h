@@ -39,6 +39,28 @@ QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage);
 // an item of megabytes.
 QString decodeItemTextStart(QByteArrayView bytes, qsizetype length);
 
+// An item's text as a question or a menu names it: on one line, and no
+// longer than `most` characters (code points).
+//   - Line breaks (CR LF, LF, CR, and the other Unicode ones) show as
+//     U+21B5 "↵", tabs as U+2192 "→", other control characters as
+//     their pictures (U+2400 on) or as U+FFFD, so that the text stays one
+//     line.
+//   - A longer text shows its start: the whole characters as the user sees
+//     them (a letter with its combining marks, a surrogate pair, an emoji
+//     sequence) that end within the first `most` code points. `cut` says
+//     whether it is only the start.
+// Only the bytes of that start are decoded, however long the item; the
+// whole of it is looked at once, for its encoding.
+struct ShortItemText
+{
+    QString text;
+    bool cut = false;
+};
+ShortItemText shortItemText(QByteArrayView bytes, qsizetype most);
+
+// The number of characters (code points) in decodeItemText(bytes).
+qsizetype itemTextLength(QByteArrayView bytes);
+
 // Whether `text` is decodeItemText(bytes) (in `codePage`), found without
 // decoding the bytes whole where they are UTF-8.
 bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage);

@@ -1,4 +1,5 @@
 #include "document/Document.h"
+#include "document/EditHistory.h"
 #include "document/ItemText.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
@@ -56,6 +57,21 @@ void changeOnDisk(const QString &file, const QString &how, const QByteArray &byt
         QVERIFY(how == u"none");
     }
 }
+
+// A history that only writes down the names the Undo command would show.
+class NamesHistory : public EditHistory
+{
+public:
+    QStringList names;
+    void record(const ItemEdit &, const QString &text) override { names << text; }
+    bool canUndo() const override { return false; }
+    bool canRedo() const override { return false; }
+    void undo() override { }
+    void redo() override { }
+    void clear() override { names.clear(); }
+    void setClean() override { }
+    bool isClean() const override { return names.isEmpty(); }
+};
 
 } // namespace
 
@@ -291,6 +307,94 @@ private slots:
         QCOMPARE(m_view->caption, caption);
         QCOMPARE(contents(m_doc->items()), items);
         QCOMPARE(readBytes(file), QByteArray("A\r\nB\r\n")); // nothing saved on the way
+    }
+
+    // The question before Delete names a long item by its start and its
+    // length, on one line: the box stays small however long the item is,
+    // and Yes deletes exactly the item asked about.
+    void deleteQuestion_namesLongItemByStartAndLength_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("question");
+        QTest::addRow("short, as it is") << QByteArray("B") << s("Delete \"B\"?");
+        QTest::addRow("short with a line break")
+            << QByteArray("x\r\ny") << s("Delete \"x\u21b5y\"?");
+        QTest::addRow("exactly at the limit")
+            << QByteArray(60, 'b') << u"Delete \"" + QString(60, u'b') + u"\"?";
+        QTest::addRow("one past the limit") << QByteArray(
+            61, 'b') << u"Delete \"" + QString(60, u'b') + u"\u2026\" (61 characters)?";
+        QTest::addRow("ten megabytes") << QByteArray(10'485'760,
+            'b') << u"Delete \"" + QString(60, u'b') + u"\u2026\" (10,485,760 characters)?";
+        QTest::addRow("ten megabytes of lines")
+            << QByteArray("line\r\n").repeated(1'747'627)
+            << u"Delete \"" + s("line\u21b5").repeated(10) + u"\u2026\" (10,485,762 characters)?";
+    }
+
+    void deleteQuestion_namesLongItemByStartAndLength()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, question);
+        openFile(path(s("list.tvl")), "A\r\nC\r\n");
+        m_doc->InsertDroppedText(1, item);
+        m_view->calls.clear();
+        m_view->selected = 1;
+        m_view->answers = {false};
+        m_doc->Delete1Click();
+        QCOMPARE(m_view->calls.value(0), u"ask " + question + u" | Warning");
+        QCOMPARE(m_doc->items().Count(), 3);
+
+        m_view->answers = {true};
+        m_doc->Delete1Click();
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "C"}));
+    }
+
+    // The Undo command names the item on one line and by whole characters,
+    // cut short sooner than the question.
+    void undoName_longItem_cutBetweenCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("short") << QByteArray("B") << s("Delete \"B\"");
+        QTest::addRow("ten megabytes")
+            << QByteArray(10'485'760, 'b') << u"Delete \"" + QString(40, u'b') + u"...\"";
+        // Three bytes a character: the bytes of forty of them end inside one.
+        QTest::addRow("three-byte characters") << QByteArray("\xe6\x97\xa5").repeated(1000)
+                                               << u"Delete \"" + QString(40, u'\u65e5') + u"...\"";
+        QTest::addRow("lines") << QByteArray("a\r\n").repeated(30)
+                               << u"Delete \"" + s("a\u21b5").repeated(13) + u"a...\"";
+    }
+
+    void undoName_longItem_cutBetweenCharacters()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, name);
+        NamesHistory history;
+        m_doc->setHistory(&history);
+        openFile(path(s("list.tvl")), "A\r\n");
+        m_doc->InsertDroppedText(1, item);
+        m_view->selected = 1;
+        m_view->answers = {true};
+        m_doc->Delete1Click();
+        QCOMPARE(history.names.value(1), name);
+        m_doc->setHistory(nullptr);
+    }
+
+    // Two long items that begin alike differ in the question by their
+    // length, and each answer deletes the item it was asked about.
+    void deleteQuestion_longItemsAlike_differByLength()
+    {
+        const QByteArray start(100, 'x');
+        openFile(path(s("list.tvl")), start + "1\r\n" + start + "22\r\n");
+        m_view->answers = {true, true};
+        m_view->selected = 1;
+        m_doc->Delete1Click();
+        m_view->selected = 0;
+        m_doc->Delete1Click();
+        const QStringList asked = m_view->calls.filter(QRegularExpression(s("^ask ")));
+        QCOMPARE(asked.size(), 2);
+        QVERIFY(asked.at(0).contains(s("(102 characters)")));
+        QVERIFY(asked.at(1).contains(s("(101 characters)")));
+        QCOMPARE(m_doc->items().Count(), 0);
     }
 
     void editConfirmedUnchanged_keepsExactBytesAndSetsModified()

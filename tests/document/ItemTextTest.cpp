@@ -6,6 +6,15 @@
 
 using namespace tavrolin;
 
+namespace {
+
+QString s(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
 // Items keep the file's bytes; these check the text made of them: UTF-8
 // where the bytes are UTF-8, the locale's Windows code page elsewhere, and
 // the bytes an edit gives back.
@@ -189,6 +198,97 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, length);
         QCOMPARE(decodeItemTextStart(bytes, length), decodeItemText(bytes).left(length));
+    }
+
+    // How a question or a menu names an item: one line, and a long item by
+    // a start that never splits a character as the user sees it.
+    void shortItemText_oneLineCutBetweenCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("most");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        QTest::addRow("short") << QByteArray("abc") << 5 << s("abc") << false;
+        QTest::addRow("empty") << QByteArray() << 5 << QString() << false;
+        QTest::addRow("exactly at the limit") << QByteArray("abcde") << 5 << s("abcde") << false;
+        QTest::addRow("one past the limit") << QByteArray("abcdef") << 5 << s("abcde") << true;
+        QTest::addRow("ten megabytes")
+            << QByteArray(10'000'000, 'x') << 80 << QString(80, u'x') << true;
+        QTest::addRow("line breaks, tab and controls")
+            << QByteArray("a\r\nb\nc\rd\te\x01\x7f\xc2\x85\xe2\x80\xa8") << 20
+            << s("a\u21b5b\u21b5c\u21b5d\u2192e\u2401\u2421\u21b5\u21b5") << false;
+        QTest::addRow("long with line breaks") << QByteArray("one\r\ntwo\r\n").repeated(100'000)
+                                               << 13 << s("one\u21b5two\u21b5one") << true;
+        QTest::addRow("CR LF across the cut")
+            << QByteArray("abcd\r\nxyz") << 5 << s("abcd") << true;
+        QTest::addRow("surrogate pair at the cut")
+            << QByteArray("abcd\xf0\x9f\x98\x80\xf0\x9f\x98\x80") << 5 << s("abcd\U0001F600")
+            << true;
+        QTest::addRow("combining mark after the cut") << QByteArray("abcde\xcc\x81"
+                                                                    "f")
+                                                      << 5 << s("abcd") << true;
+        QTest::addRow("combining mark before the cut") << QByteArray("abce\xcc\x81"
+                                                                     "fg")
+                                                       << 5 << s("abce\u0301") << true;
+        QTest::addRow("emoji sequence across the cut")
+            << QByteArray("ab\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbbz") << 3 << s("ab")
+            << true;
+        QTest::addRow("one character longer than the limit")
+            << "e" + QByteArray("\xcc\x81").repeated(10) << 5 << QString() << true;
+        // Three bytes a character: a start decoded from a cut that falls
+        // inside one would not be UTF-8 and read as the legacy code page.
+        QTest::addRow("three-byte characters")
+            << QByteArray("\xe6\x97\xa5").repeated(1000) << 40 << QString(40, u'\u65e5') << true;
+    }
+
+    void shortItemText_oneLineCutBetweenCharacters()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, most);
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        const ShortItemText shortened = shortItemText(bytes, most);
+        QCOMPARE(shortened.text, text);
+        QCOMPARE(shortened.cut, cut);
+    }
+
+    // An item in the legacy code page is named in that code page, even when
+    // its start alone would pass for UTF-8.
+    void shortItemText_legacyItem_inItsCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("legacy from the start") << QByteArray("caf\xe9 ").repeated(100);
+        QTest::addRow("legacy byte far past the cut") << QByteArray(1000, 'a') + "\xe9";
+        QTest::addRow("UTF-8 lookalike") << QByteArray("gr\xc3\xbc\xdf ").repeated(100);
+    }
+
+    void shortItemText_legacyItem_inItsCodePage()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!bytes.isValidUtf8());
+        const ShortItemText shortened = shortItemText(bytes, 12);
+        QCOMPARE(shortened.text, decodeItemText(bytes).left(12));
+        QVERIFY(shortened.cut);
+        QCOMPARE(itemTextLength(bytes), decodeItemText(bytes).size());
+    }
+
+    void itemTextLength_countsCodePoints_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("length");
+        QTest::addRow("empty") << QByteArray() << qsizetype(0);
+        QTest::addRow("ascii") << QByteArray(1'048'576, 'a') << qsizetype(1'048'576);
+        QTest::addRow("two and three bytes")
+            << QByteArray("caf\xc3\xa9 \xe6\x97\xa5") << qsizetype(6);
+        QTest::addRow("surrogate pair counts once")
+            << QByteArray("a\xf0\x9f\x98\x80") << qsizetype(2);
+    }
+
+    void itemTextLength_countsCodePoints()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, length);
+        QCOMPARE(itemTextLength(bytes), length);
     }
 };
 

@@ -1,8 +1,17 @@
 #include "ui/common/QtDesktopDialogs.h"
 
+#include "document/Document.h"
+#include "ui/common/MessageBoxes.h"
+
+#include "FakeDocumentView.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFontDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -21,6 +30,23 @@ public:
 
 public slots:
     void openUrl(const QUrl &url) { opened.append(url); }
+};
+
+// The document's window as far as its questions go: they are the real box.
+class RealQuestionsView : public test::FakeDocumentView
+{
+public:
+    explicit RealQuestionsView(QtDesktopDialogs &dialogs)
+        : m_dialogs(dialogs)
+    { }
+    bool askYesNo(const QString &text, const QString &caption) override
+    {
+        calls << u"ask "_qs + text;
+        return m_dialogs.askQuestion(text, caption);
+    }
+
+private:
+    QtDesktopDialogs &m_dialogs;
 };
 
 } // namespace
@@ -100,6 +126,77 @@ private slots:
         if (chosen)
             QCOMPARE(chosen->pointSize(), 14);
         QVERIFY(window.findChildren<QFontDialog *>().isEmpty());
+    }
+
+    // The question before Delete, for an item of megabytes, is a box that
+    // fits on the screen with its buttons on it; No keeps the item.
+    void deleteQuestion_tenMegabyteItem_boxFitsOnScreen_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        const qsizetype tenMegabytes = 10 * 1024 * 1024;
+        QTest::addRow("wide letters, no space") << QByteArray(tenMegabytes, 'W');
+        QTest::addRow("words") << QByteArray("words ").repeated(tenMegabytes / 6);
+        QTest::addRow("lines") << QByteArray("line\r\n").repeated(tenMegabytes / 6);
+        QTest::addRow("ideographs") << QByteArray("\xe6\x97\xa5").repeated(tenMegabytes / 3);
+    }
+
+    void deleteQuestion_tenMegabyteItem_boxFitsOnScreen()
+    {
+        QFETCH(QByteArray, item);
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        setMainWindow(&window);
+        QtDesktopDialogs dialogs(&window);
+        RealQuestionsView view(dialogs);
+        Document document(view);
+        document.New1Click();
+        document.InsertDroppedText(-1, "A");
+        document.InsertDroppedText(-1, item);
+        view.selected = 1;
+        view.calls.clear();
+
+        bool seen = false;
+        QString shown;
+        QRect screen;
+        QRect box;
+        QList<QRect> buttons;
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!question || !question->isVisible())
+                return;
+            poll.stop();
+            seen = true;
+            if (const auto *label = question->findChild<QLabel *>(u"qt_msgbox_label"_qs))
+                shown = label->text();
+            screen = question->screen()->availableGeometry();
+            box = question->frameGeometry();
+            for (const QAbstractButton *button : question->buttons())
+                buttons << QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            question->button(QMessageBox::No)->click();
+        });
+        poll.start();
+        document.Delete1Click();
+        setMainWindow(nullptr);
+
+        QVERIFY(seen);
+        QCOMPARE(view.calls.value(0), u"ask "_qs + shown);
+        QVERIFY2(shown.size() < 200, qPrintable(shown));
+        QVERIFY2(screen.contains(box),
+            qPrintable(QStringLiteral("box %1x%2 at %3,%4 on a screen of %5x%6")
+                           .arg(box.width())
+                           .arg(box.height())
+                           .arg(box.x())
+                           .arg(box.y())
+                           .arg(screen.width())
+                           .arg(screen.height())));
+        QCOMPARE(buttons.size(), 2);
+        for (const QRect &button : std::as_const(buttons))
+            QVERIFY(screen.contains(button));
+        QCOMPARE(document.items().Count(), 2);
+        QCOMPARE(document.items().Get(1).size(), item.size());
     }
 };
 

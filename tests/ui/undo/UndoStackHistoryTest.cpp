@@ -129,7 +129,7 @@ private slots:
         QTest::addRow("move down")
             << s("down 0") << QByteArrayList{"B", "A", "C"} << s("Move \"A\"") << 0 << 1;
         QTest::addRow("drop before") << s("drop 1 x\\ny") << QByteArrayList{"A", "x\r\ny", "B", "C"}
-                                     << s("Drop \"x  y\"") << -1 << 1;
+                                     << s("Drop \"x\u21b5y\"") << -1 << 1;
         QTest::addRow("drop at end")
             << s("drop -1 z") << QByteArrayList{"A", "B", "C", "z"} << s("Drop \"z\"") << -1 << 3;
     }
