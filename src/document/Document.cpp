@@ -53,6 +53,10 @@ QString quoted(QByteArrayView bytes)
 QString deleteQuestion(QByteArrayView bytes)
 {
     const ShortItemText item = shortItemText(bytes, 60);
+    // A short item on one line is asked about as it is, tabs and all; one
+    // holding a line break is kept to one line by its signs.
+    if (!item.cut && !bytes.contains('\n') && !bytes.contains('\r'))
+        return QStringLiteral("Delete \"") + decodeItemText(bytes) + QStringLiteral("\"?");
     if (!item.cut)
         return QStringLiteral("Delete \"") + item.text + QStringLiteral("\"?");
     return QStringLiteral("Delete \"") + item.text + QStringLiteral("\u2026\" (")

@@ -317,6 +317,7 @@ private slots:
         QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QString>("question");
         QTest::addRow("short, as it is") << QByteArray("B") << s("Delete \"B\"?");
+        QTest::addRow("short with a tab, as it is") << QByteArray("a\tb") << s("Delete \"a\tb\"?");
         QTest::addRow("short with a line break")
             << QByteArray("x\r\ny") << s("Delete \"x\u21b5y\"?");
         QTest::addRow("exactly at the limit")
