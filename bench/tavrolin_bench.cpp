@@ -185,6 +185,22 @@ void openInto(TForm1 &window, const QString &path)
     window.document().OpenDocument();
 }
 
+// A window with the list open, in edit mode when asked (as after View >
+// Edit Mode), shown, and its column width known: what is timed after it
+// is the command alone.
+std::unique_ptr<TForm1> shownWindow(const QString &path, bool editMode)
+{
+    auto window = emptyWindow();
+    openInto(*window, path);
+    if (editMode)
+        window->document().SetEditMode(true);
+    window->show();
+    window->listView()->widthTracker()->maxWidth();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    return window;
+}
+
 // The item store alone: read and split. A process of its own, as the
 // memory an open leaves behind makes the next one cheaper.
 int store(const QString &path)
@@ -268,16 +284,9 @@ double median(std::vector<double> values)
 
 int edits(const QString &path, int rounds, unsigned seed)
 {
-    auto window = emptyWindow();
-    openInto(*window, path);
-    // Edits need edit mode, as after View > Edit Mode.
-    window->document().SetEditMode(true);
-    window->show();
+    // Edits need edit mode; they are timed once the column width is known.
+    auto window = shownWindow(path, true);
     ItemListView *view = window->listView();
-    // Edits are timed once the column width of the opened file is known.
-    view->widthTracker()->maxWidth();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
 
     std::mt19937_64 random(seed);
     auto row = [&](int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); };
@@ -426,14 +435,8 @@ int editor(const QString &path, qint64 bytes, unsigned seed)
             fail(QStringLiteral("cannot write ") + path);
     }
 
-    auto window = emptyWindow();
-    openInto(*window, path);
-    window->document().SetEditMode(true);
-    window->show();
+    auto window = shownWindow(path, true);
     ItemListView *view = window->listView();
-    view->widthTracker()->maxWidth();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
     window->selectItem(row);
     QCoreApplication::processEvents();
     print("rss_before_mib", statusMiB("VmRSS"));
@@ -657,13 +660,8 @@ int widths(int count)
 
 int modeSwitch(const QString &path, int rounds)
 {
-    auto window = emptyWindow();
-    openInto(*window, path);
-    window->show();
+    auto window = shownWindow(path, false);
     ItemListView *view = window->listView();
-    view->widthTracker()->maxWidth();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
     // A row in the middle of the list, shown, as a user reaches it.
     const QModelIndex middle = window->model()->index(window->model()->rowCount() / 2, 0);
     view->scrollTo(middle);
