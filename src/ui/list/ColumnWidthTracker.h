@@ -7,9 +7,10 @@
 #include <QFontMetrics>
 #include <QObject>
 
-#include <limits>
+#include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 class QAbstractItemModel;
@@ -25,18 +26,26 @@ class ItemListModel;
 // cut short).
 //
 // Measuring a text means shaping it, which is far too slow for a list of a
-// million items. Over an ItemListModel, a row of printable ASCII therefore
-// first gets a cheap upper bound from a table of character advances that
-// includes the kerning of each pair; only rows whose bound reaches the
-// widest exact width found so far are measured. Every exact measurement is
-// checked against its bound; should one ever exceed it (a font that shapes
-// beyond pairs), every row is measured exactly from then on.
+// million items. Over an ItemListModel a row therefore first gets a cheap
+// upper bound: a row of printable ASCII from a table of character advances
+// that includes the kerning of each pair, any other row from the advance of
+// each of its characters (a letter with its marks, an emoji sequence)
+// measured alone once and summed, with a margin for kerning. Only rows whose
+// bound reaches the widest exact width found so far are measured, and rows
+// no bound can cover (tabs and other control characters, scripts whose
+// letters change shape with their neighbours). Every exact measurement is
+// checked against its bound; should one ever exceed it, every row is
+// measured exactly in that font from then on.
 //
-// For a long list the bounds are worked out on a thread of their own, over
-// a snapshot of the items, while the list is already shown: until they are
-// in, the width is not known (isKnown() is false). Changes made meanwhile
-// are noted and applied to the bounds when they arrive, so the width is
-// exact all the same once known.
+// For a long list all of that is done on a thread of its own, over a
+// snapshot of the items and with a copy of the font, while the list is
+// already shown: until it is done the width is not known (isKnown() is
+// false). Changes made meanwhile are noted and applied to its result, so
+// the width is exact all the same once known. The window's thread measures
+// at most a few rows at a time (a row edited while the width is known);
+// when a change needs more (the widest row removed from a list of many
+// rows about as wide), the width is worked out again in the background,
+// and the last width stays meanwhile (currentWidth()).
 class ColumnWidthTracker : public QObject
 {
     Q_OBJECT
@@ -47,10 +56,15 @@ public:
 
     // Measures every row again in the new font.
     void setFont(const QFont &font);
-    // The widest text in pixels (0 for an empty model). While the bounds are
-    // being worked out in the background, waits for them.
+    // The widest text in pixels (0 for an empty model). While it is being
+    // worked out in the background, waits for it: for tests and the
+    // benchmark, never for a key, a paint or a resize (currentWidth()).
     int maxWidth() const;
-    // False while the bounds of a long list are being worked out.
+    // The widest text as last worked out, without waiting: -1 while the
+    // width of a new list or font is not known yet. While a change is being
+    // worked out again it is the width from before the change.
+    int currentWidth() const { return m_reportedMax; }
+    // False while the width is being worked out in the background.
     bool isKnown() const { return !m_job; }
     // The measured width of one text, as the tracker measures it.
     int measure(const QString &text) const;
@@ -64,6 +78,7 @@ signals:
 
 private:
     struct PairTable;
+    struct Advances;
     struct Job;
     // A change noted while a job runs, applied to its result.
     struct PendingChange
@@ -82,9 +97,12 @@ private:
         const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row);
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
     int widthOfRow(int row) const;
-    // The row's exact width (>= 0), or ~bound when only a bound is known.
-    int entryForRow(int row);
-    static constexpr int needsMeasuring = std::numeric_limits<int>::min();
+    // The row's exact width (>= 0), or ~bound when only a bound is known;
+    // unless `mayMeasure`, the entry for "not known yet" when a bound is
+    // not to be had here.
+    int entryForRow(int row, bool mayMeasure);
+    // Whether a change of `rows` rows is measured here and now.
+    bool measuresHere(int rows) const;
     int exactWidth(int row);
     int settle(int row);
     void add(int entry);
@@ -92,14 +110,17 @@ private:
     void findMaximum();
     void notifyIfChanged();
 
-    void startJob();
+    // Works the width out in the background: from scratch, or (`again`)
+    // from the entries known so far, keeping the last width shown.
+    void startJob(bool again);
     void cancelJob();
-    // The job's bounds are in: the rows they did not cover are measured,
-    // the changes made meanwhile applied.
+    // The job's result is in: the changes made meanwhile are applied.
     void finishJob(const std::shared_ptr<Job> &job);
-    static void applyChange(ChunkedArray<int> &widths, const PendingChange &change);
-    // The pair table of a font, or null when its advances do not fit it.
-    static std::shared_ptr<const PairTable> buildPairTable(const QFont &font);
+    void applyChange(const PendingChange &change);
+    // The pair table of a font, or null when its advances do not fit it or
+    // it was cancelled.
+    static std::shared_ptr<const PairTable> buildPairTable(
+        const QFont &font, const std::atomic<bool> &cancelled);
 
     QAbstractItemModel *m_model;
     ItemListModel *m_items = nullptr;
@@ -113,6 +134,8 @@ private:
     qsizetype m_maxCount = 0;
     bool m_maxValid = true;
     std::shared_ptr<const PairTable> m_pairs;
+    // The advances measured so far in this font; a running job has them.
+    std::shared_ptr<Advances> m_advances;
     bool m_boundsTrusted = true;
     int m_reportedMax = 0;
 
@@ -120,6 +143,10 @@ private:
     std::shared_ptr<Job> m_job;
     std::thread m_thread;
     std::vector<PendingChange> m_pending;
+    // Cancelled jobs whose threads are still to be joined: each stops at
+    // its next row and says so, and is joined then, so that nothing waits
+    // for one.
+    std::vector<std::pair<std::shared_ptr<Job>, std::thread>> m_retired;
 };
 
 } // namespace tavrolin

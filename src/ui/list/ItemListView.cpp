@@ -169,13 +169,15 @@ int ItemListView::fittedColumnWidth() const
 {
     // The delegate draws the text inside the focus frame margin on each side.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return (m_tracker ? m_tracker->maxWidth() : 0) + 2 * margin;
+    // The width as last worked out: a key, a paint or a resize never waits
+    // for the background.
+    return (m_tracker ? std::max(m_tracker->currentWidth(), 0) : 0) + 2 * margin;
 }
 
 void ItemListView::resizeEvent(QResizeEvent *event)
 {
     QAbstractItemView::resizeEvent(event);
-    if (m_tracker && !m_tracker->isKnown())
+    if (m_tracker && m_tracker->currentWidth() < 0)
         fitColumn();
 }
 
@@ -390,8 +392,8 @@ void ItemListView::fitColumn()
     // Until the widest text of a long list is known, the column fills the
     // viewport: the rows are shown at once and the horizontal extent
     // follows.
-    const int width = m_tracker && !m_tracker->isKnown() ? std::max(viewport()->width(), 1)
-                                                         : fittedColumnWidth();
+    const int width = m_tracker && m_tracker->currentWidth() < 0 ? std::max(viewport()->width(), 1)
+                                                                 : fittedColumnWidth();
     if (width == m_columnWidth)
         return;
     m_columnWidth = width;
