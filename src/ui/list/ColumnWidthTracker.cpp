@@ -35,6 +35,16 @@ constexpr int measuredHere = 16;
 // A row's entry while nothing is known of its width.
 constexpr int needsMeasuring = std::numeric_limits<int>::min();
 
+// What every bound is, when set (forceBoundsForTest).
+std::atomic<int> forcedBound{0};
+
+// The entry for an upper bound of `pixels`.
+int boundEntry(qint64 pixels)
+{
+    const int forced = forcedBound.load(std::memory_order_relaxed);
+    return ~int(forced > 0 ? forced : pixels);
+}
+
 qint32 to64(qreal pixels)
 {
     return qint32(std::lround(pixels * 64));
@@ -279,8 +289,7 @@ struct ColumnWidthTracker::PairTable
         }
         // The pairs give the shaped width to within rounding; the margin
         // covers what a font might do beyond pairs.
-        const qint64 bound = (sum + 32) / 64 + 2 + n / 32;
-        return ~int(bound);
+        return boundEntry((sum + 32) / 64 + 2 + n / 32);
     }
 };
 
@@ -373,7 +382,7 @@ struct ColumnWidthTracker::Advances
         const qint64 bound = (sum + 63) / 64 + 2 + clusterCount / 16;
         if (bound > std::numeric_limits<int>::max() / 2)
             return needsMeasuring;
-        return ~int(bound);
+        return boundEntry(bound);
     }
 
 private:
@@ -570,6 +579,11 @@ int ColumnWidthTracker::maxWidth() const
         self->finishJob(job);
     }
     return m_max;
+}
+
+void ColumnWidthTracker::forceBoundsForTest(int pixels)
+{
+    forcedBound.store(pixels);
 }
 
 int ColumnWidthTracker::measure(const QString &text) const

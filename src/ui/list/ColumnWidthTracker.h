@@ -69,6 +69,12 @@ public:
     // The measured width of one text, as the tracker measures it.
     int measure(const QString &text) const;
 
+    // For tests: every bound worked out from now on is `pixels` (0: the
+    // real bounds again), as for a font that shapes far wider than its
+    // characters measured alone; the tracker has to find that out and
+    // measure every row.
+    static void forceBoundsForTest(int pixels);
+
 signals:
     // The width is known and changed (also when it becomes known again).
     void maxWidthChanged(int width);

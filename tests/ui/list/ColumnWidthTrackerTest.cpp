@@ -1,15 +1,19 @@
 #include "ui/list/ColumnWidthTracker.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
+#include "document/ItemText.h"
+#include "ui/list/ShownText.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 using namespace tavrolin;
 
@@ -28,6 +32,47 @@ private:
             widest = std::max(
                 widest, metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i))));
         return widest;
+    }
+
+    // The widest of the texts the rows show, measured here.
+    static int widestShown(const ItemList &items, const QFont &font)
+    {
+        const QFontMetrics metrics(font);
+        int widest = 0;
+        for (int i = 0; i < items.Count(); ++i)
+            widest = std::max(
+                widest, metrics.horizontalAdvance(shownText(decodeItemText(items.view(i)))));
+        return widest;
+    }
+
+    static int widestShownRow(const ItemList &items, const QFont &font)
+    {
+        const QFontMetrics metrics(font);
+        int row = 0;
+        int widest = -1;
+        for (int i = 0; i < items.Count(); ++i) {
+            const int width = metrics.horizontalAdvance(shownText(decodeItemText(items.view(i))));
+            if (width > widest) {
+                widest = width;
+                row = i;
+            }
+        }
+        return row;
+    }
+
+    // Random lines of 1 to `most` pieces of `pieces` (each a character, a
+    // letter with its marks, an emoji sequence, or bytes of a legacy code
+    // page), joined.
+    static std::function<QByteArray(int)> lines(const QList<QByteArray> &pieces, quint32 seed)
+    {
+        auto random = std::make_shared<QRandomGenerator>(seed);
+        return [pieces, random](int most) {
+            QByteArray line;
+            const int count = int(random->bounded(1, most + 1));
+            for (int i = 0; i < count; ++i)
+                line += pieces.at(int(random->bounded(qsizetype(pieces.size()))));
+            return line;
+        };
     }
 
 private slots:
@@ -321,6 +366,122 @@ private slots:
         QCOMPARE(reported, expected);
         items.Clear();
         QCOMPARE(tracker.maxWidth(), 0);
+    }
+
+    void longList_anyScript_widthExact_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QString>("meanwhile");
+        const auto split = [](const char *utf8) {
+            QList<QByteArray> pieces;
+            for (const QString &piece : QString::fromUtf8(utf8).split(u'|'))
+                pieces << piece.toUtf8();
+            return pieces;
+        };
+        const QList<QByteArray> cyrillic = split(
+            "\u0430|\u0431|\u0432|\u0433|\u0434|\u0435|\u0451|\u0436|\u0437|\u0438|\u0439|\u043a|"
+            "\u043b|\u043c|\u043d|\u043e|\u043f|\u0440|\u0441|\u0442|\u0443|\u0444|\u0449|\u044b|"
+            "\u044e|\u044f|\u0416|\u0429|\u042f| | |,|.|\u00ab|\u00bb|\u2014|1|7");
+        // Han, kana, Hangul, and the punctuation and digits among them.
+        const QList<QByteArray> cjk = split(
+            "\u6f22|\u5b57|\u65e5|\u672c|\u8a9e|\u4e2d|\u6587|\u6771|\u4eac|\u306e|\u3042|\u304b|"
+            "\u30a2|\u30a4|\u30fc|\u3001|\u3002|\u300c|\u300d|\ud55c|\uad6d|1|2|A| ");
+        // Emoji alone, with a skin tone, joined into a family, with a
+        // presentation selector, a flag and a keycap.
+        QList<QByteArray> emoji = cjk;
+        emoji << split("\U0001F600|\U0001F44D\U0001F3FD|\U0001F468\u200D\U0001F469\u200D\U0001F467|"
+                       "\u2764\uFE0F|\u2764|\U0001F1EB\U0001F1F7|1\uFE0F\u20E3");
+        const QList<QByteArray> marks
+            = split("e\u0301|a\u0308|o\u0302\u0323|n\u0303|u\u031b\u0309|\u0301|i|W|l| ");
+        // Not UTF-8: read in the locale's code page (Windows-1252 where
+        // nothing better is known), one character a byte.
+        const QList<QByteArray> legacyBytes
+            = {QByteArrayLiteral("caf\xe9"), QByteArrayLiteral("na\xefve"),
+                QByteArrayLiteral("\x80"), QByteArrayLiteral("\x97"), QByteArrayLiteral("\xc6"),
+                QByteArrayLiteral("\xdf"), QByteArrayLiteral("\xfc"), QByteArrayLiteral("W"),
+                QByteArrayLiteral(" "), QByteArrayLiteral("\x85"), QByteArrayLiteral("\xab")};
+        const QList<QByteArray> arabic
+            = split("\u0633|\u0644|\u0627|\u0645|\u0639|\u0643|\u0649|\u0627\u0651| ");
+        const QList<QByteArray> tabs = split("\u03b1|\u03b2|\u03c9|\t|\t|x|W| ");
+
+        QTest::addRow("Cyrillic") << cyrillic << QString();
+        QTest::addRow("CJK") << cjk << QString();
+        QTest::addRow("CJK with emoji") << emoji << QString();
+        QTest::addRow("combining marks") << marks << QString();
+        QTest::addRow("legacy code page") << legacyBytes << QString();
+        QTest::addRow("Arabic (shaped with its neighbours)") << arabic << QString();
+        QTest::addRow("Greek with tabs") << tabs << QString();
+        for (const char *meanwhile : {"edits", "font", "reset", "wrong bounds"}) {
+            QTest::addRow("Cyrillic, %s", meanwhile) << cyrillic << QString::fromLatin1(meanwhile);
+            QTest::addRow("CJK with emoji, %s", meanwhile)
+                << emoji << QString::fromLatin1(meanwhile);
+        }
+    }
+
+    // A list long enough to be measured in the background, of any script:
+    // its width is exactly that of the widest text the rows show, however
+    // it was found (bounds from characters measured alone, rows measured
+    // whole), also after edits, a new font or a new document while it was
+    // being worked out, and for bounds that turn out too small.
+    void longList_anyScript_widthExact()
+    {
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QString, meanwhile);
+        const bool wrongBounds = meanwhile == QLatin1String("wrong bounds");
+        ColumnWidthTracker::forceBoundsForTest(wrongBounds ? 1 : 0);
+        const auto restore = qScopeGuard([] { ColumnWidthTracker::forceBoundsForTest(0); });
+        const auto line = lines(pieces, 5);
+        ItemList items;
+        for (int i = 0; i < 2500; ++i)
+            items.Add(line(24));
+        ItemListModel model(items);
+        QFont font;
+        ColumnWidthTracker tracker(&model, font);
+        QVERIFY(!tracker.isKnown());
+        if (meanwhile == QLatin1String("edits")) {
+            QRandomGenerator random(9);
+            for (int step = 0; step < 60; ++step) {
+                const int at = int(random.bounded(items.Count()));
+                switch (step % 4) {
+                case 0:
+                    items.Insert(at, line(40));
+                    break;
+                case 1:
+                    items.Delete(at);
+                    break;
+                case 2:
+                    items.Move(at, int(random.bounded(items.Count())));
+                    break;
+                case 3:
+                    items.Set(at, line(40));
+                    break;
+                }
+            }
+        } else if (meanwhile == QLatin1String("font")) {
+            font.setPixelSize(23);
+            font.setItalic(true);
+            tracker.setFont(font);
+        } else if (meanwhile == QLatin1String("reset")) {
+            QTemporaryDir dir;
+            QVERIFY(dir.isValid());
+            QFile file(dir.filePath(QStringLiteral("other.tvl")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            for (int i = 0; i < 3000; ++i)
+                file.write(line(30) + "\r\n");
+            file.close();
+            items.LoadFromFile(file.fileName());
+            QCOMPARE(items.Count(), 3000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(tracker.isKnown(), 60000);
+        QCOMPARE(tracker.currentWidth(), widestShown(items, font));
+        QCOMPARE(tracker.maxWidth(), widestShown(items, font));
+        // The widest rows removed one by one: the next widest each time.
+        for (int round = 0; round < 3; ++round) {
+            items.Delete(widestShownRow(items, font));
+            QCOMPARE(tracker.maxWidth(), widestShown(items, font));
+        }
+        items.Set(7, line(60));
+        QCOMPARE(tracker.maxWidth(), widestShown(items, font));
     }
 
     // A list long enough to be measured in the background (a file opened),
