@@ -346,6 +346,34 @@ private slots:
             f.view.columnWidth(0) - f.view.viewport()->width());
     }
 
+    // The widest row of a long list removed where many rows come close to
+    // it: the next widest is worked out in the background, and the column
+    // keeps its width meanwhile (it does not fill the viewport as for a new
+    // list), then takes the new one.
+    void longList_widestRemoved_columnKeepsWidthUntilKnown()
+    {
+        Fixture f(0);
+        f.view.resize(400, 20 * f.view.rowHeight());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        for (int i = 0; i < 5000; ++i)
+            f.items.Add(i == 2345 ? QByteArray(80, 'W')
+                                  : (i % 50 == 0 ? QByteArray(60, 'W') : QByteArray::number(i)));
+        f.view.setModel(nullptr);
+        f.view.setModel(f.model.get());
+        QTRY_VERIFY(f.view.widthTracker()->isKnown());
+        const int before = f.view.columnWidth(0);
+        QCOMPARE(before, f.view.fittedColumnWidth());
+        f.items.Delete(2345);
+        QVERIFY(!f.view.widthTracker()->isKnown());
+        QCOMPARE(f.view.columnWidth(0), before);
+        f.view.viewport()->grab(); // painted meanwhile
+        QTRY_VERIFY(f.view.widthTracker()->isKnown());
+        const int widest = f.view.fontMetrics().horizontalAdvance(QString(60, u'W'));
+        QCOMPARE(f.view.widthTracker()->currentWidth(), widest);
+        QCOMPARE(f.view.columnWidth(0), f.view.fittedColumnWidth());
+        QVERIFY(f.view.columnWidth(0) < before);
+    }
+
     // A row shows, and the column is measured by, the start of a very long
     // text and an ellipsis, never between the halves of a surrogate pair;
     // shorter texts whole.
