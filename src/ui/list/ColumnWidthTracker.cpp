@@ -531,6 +531,7 @@ ColumnWidthTracker::ColumnWidthTracker(
     , m_model(model)
     , m_items(qobject_cast<ItemListModel *>(model))
     , m_metrics(font)
+    , m_metricsF(font)
     , m_font(font)
 {
     connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnWidthTracker::rowsInserted);
@@ -562,6 +563,7 @@ ColumnWidthTracker::~ColumnWidthTracker()
 void ColumnWidthTracker::setFont(const QFont &font)
 {
     m_metrics = QFontMetrics(font);
+    m_metricsF = QFontMetricsF(font);
     m_font = font;
     m_pairs.reset();
     m_advances.reset();
@@ -634,10 +636,20 @@ bool ColumnWidthTracker::measuresHere(int rows) const
 
 int ColumnWidthTracker::entryForRow(int row, bool mayMeasure)
 {
-    if (m_items && m_boundsTrusted && m_pairs) {
-        const int entry = m_pairs->entryFor(m_items->items().view(row));
-        if (entry != needsMeasuring)
-            return entry;
+    if (m_items && m_boundsTrusted) {
+        const QByteArrayView bytes = m_items->items().view(row);
+        if (m_pairs) {
+            const int entry = m_pairs->entryFor(bytes);
+            if (entry != needsMeasuring)
+                return entry;
+        }
+        if (m_advances) { // not while a job has them
+            const QString text = shownItemText(bytes);
+            const int entry = m_advances->entryFor(text, m_pairs.get(), m_metricsF);
+            if (entry != needsMeasuring || !mayMeasure)
+                return entry;
+            return m_metrics.horizontalAdvance(text);
+        }
     }
     return mayMeasure || !m_items ? widthOfRow(row) : needsMeasuring;
 }
@@ -712,6 +724,10 @@ void ColumnWidthTracker::rebuild()
         startJob(false);
         return;
     }
+    // A short list gets its bounds here; its characters are measured alone
+    // once, and only the rows that may be the widest whole.
+    if (m_items && !m_advances)
+        m_advances = std::make_shared<Advances>();
     std::vector<int> widths;
     widths.reserve(size_t(rows));
     for (int row = 0; row < rows; ++row)

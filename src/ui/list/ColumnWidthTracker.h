@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QObject>
 
 #include <atomic>
@@ -36,6 +37,9 @@ class ItemListModel;
 // letters change shape with their neighbours). Every exact measurement is
 // checked against its bound; should one ever exceed it, every row is
 // measured exactly in that font from then on.
+//
+// A short list is measured here and now, in the same way: its characters
+// alone, then the rows that may be the widest whole.
 //
 // For a long list all of that is done on a thread of its own, over a
 // snapshot of the items and with a copy of the font, while the list is
@@ -131,6 +135,7 @@ private:
     QAbstractItemModel *m_model;
     ItemListModel *m_items = nullptr;
     QFontMetrics m_metrics;
+    QFontMetricsF m_metricsF;
     QFont m_font;
     // Per row: the exact width, or the bitwise complement of an upper bound.
     ChunkedArray<int> m_widths;
