@@ -2,9 +2,14 @@
 // one measured run and prints "name value" lines (milliseconds unless the
 // name says otherwise); the script repeats and interleaves the runs.
 //
-//   gen <file> <bytes> <items> <seed>   write an item file: random items of
-//                                       10..80 printable bytes, CR LF, until
-//                                       either limit is reached (0: none)
+//   gen <file> <bytes> <items> <seed> [<script>]
+//                                       write an item file: random items of
+//                                       10..80 bytes, CR LF, until either
+//                                       limit is reached (0: none); script
+//                                       ascii (printable, the default),
+//                                       cyrillic or cjk-emoji (UTF-8), or
+//                                       windows-1252 (lines that are not
+//                                       UTF-8)
 //   store <file>                        load the file into an item list alone
 //   load <file>                         open the file as the main window does
 //                                       at start-up, window not shown; then
@@ -20,7 +25,8 @@
 //                                       ones, open it in the shown window and
 //                                       time, repaint included: Edit Item
 //                                       (F2), Enter unchanged, F2 again, End
-//                                       and one typed character, Enter, Undo;
+//                                       and one typed character, Enter, Undo,
+//                                       F2, a character and Esc;
 //                                       checks the item's bytes after each,
 //                                       and reports resident memory
 //   save <file> <target>                write the loaded items to <target>
@@ -118,6 +124,109 @@ void print(const char *name, double value)
     std::exit(2);
 }
 
+QByteArray randomItem(std::mt19937_64 &random);
+
+// How the generated items are written: printable ASCII, or text in
+// another script with the same lengths in bytes.
+enum class Script { Ascii, Cyrillic, CjkEmoji, Windows1252 };
+
+void appendUtf8(QByteArray &text, char32_t c)
+{
+    const QString s = QString::fromUcs4(&c, 1);
+    text += s.toUtf8();
+}
+
+// Printable ASCII mixed with the letters and signs of Windows-1252 above
+// 0x7F (its five unassigned bytes left out). It starts with a letter
+// above 0x7F followed by an ASCII one, a byte that can never begin UTF-8
+// so, which makes sure that no line is valid UTF-8: the program reads it
+// in the legacy code page.
+QByteArray windows1252Item(std::mt19937_64 &random, int length)
+{
+    static const QByteArray high = [] {
+        QByteArray bytes;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            if (b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 && b != 0x9D && b != 0xA0
+                && b != 0xAD)
+                bytes += char(b);
+        }
+        return bytes;
+    }();
+    std::uniform_int_distribution<int> pick(0, int(high.size()) - 1);
+    std::uniform_int_distribution<int> ascii(0x20, 0x7E);
+    std::uniform_int_distribution<int> lower('a', 'z');
+    std::uniform_int_distribution<int> percent(0, 99);
+    QByteArray text;
+    text += char(0xC0 + std::uniform_int_distribution<int>(0, 0x3F)(random));
+    text += char(lower(random));
+    while (text.size() < length)
+        text += percent(random) < 25 ? high[pick(random)] : char(ascii(random));
+    return text;
+}
+
+// UTF-8 text of `length` bytes at most (and at least length - 3, or 10):
+// Cyrillic letters with spaces and punctuation, or CJK ideographs mixed
+// with colour emoji (outside the Basic Multilingual Plane, so surrogate pairs in
+// UTF-16), a few of them joined into ZWJ sequences.
+QByteArray utf8Item(std::mt19937_64 &random, int length, Script script)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    QByteArray text;
+    QByteArray next;
+    for (;;) {
+        next.clear();
+        const int p = percent(random);
+        if (script == Script::Cyrillic) {
+            if (p < 12)
+                next = " ";
+            else if (p < 14)
+                next = ",";
+            else
+                appendUtf8(
+                    next, char32_t(0x410 + std::uniform_int_distribution<int>(0, 0x3F)(random)));
+        } else if (p < 5) {
+            next = " ";
+        } else if (p < 73) {
+            appendUtf8(
+                next, char32_t(0x4E00 + std::uniform_int_distribution<int>(0, 0x51FF)(random)));
+        } else if (p < 96) {
+            appendUtf8(
+                next, char32_t(0x1F600 + std::uniform_int_distribution<int>(0, 0x4F)(random)));
+        } else {
+            // Family, woman technologist, rainbow flag.
+            static const char32_t sequences[][5] = {{0x1F468, 0x200D, 0x1F469, 0x200D, 0x1F467},
+                {0x1F469, 0x200D, 0x1F4BB, 0, 0}, {0x1F3F3, 0xFE0F, 0x200D, 0x1F308, 0}};
+            for (char32_t c : sequences[std::uniform_int_distribution<int>(0, 2)(random)]) {
+                if (c)
+                    appendUtf8(next, c);
+            }
+        }
+        if (text.size() + next.size() > length) {
+            if (length - text.size() < 4)
+                break;
+            continue;
+        }
+        text += next;
+    }
+    while (text.size() < 10)
+        text += '.';
+    // No item may start or end with a space the program might trim.
+    if (text.startsWith(' '))
+        text[0] = '-';
+    if (text.endsWith(' '))
+        text[text.size() - 1] = '.';
+    return text;
+}
+
+QByteArray randomItem(std::mt19937_64 &random, Script script)
+{
+    if (script == Script::Ascii)
+        return randomItem(random);
+    const int length = std::uniform_int_distribution<int>(10, 80)(random);
+    return script == Script::Windows1252 ? windows1252Item(random, length)
+                                         : utf8Item(random, length, script);
+}
+
 QByteArray randomItem(std::mt19937_64 &random)
 {
     std::uniform_int_distribution<int> length(10, 80);
@@ -128,7 +237,7 @@ QByteArray randomItem(std::mt19937_64 &random)
     return text;
 }
 
-int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed)
+int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed, Script script)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -138,7 +247,7 @@ int generate(const QString &path, qint64 bytes, qint64 items, unsigned seed)
     qint64 written = 0;
     qint64 count = 0;
     while ((bytes == 0 || written < bytes) && (items == 0 || count < items)) {
-        const QByteArray item = randomItem(random);
+        const QByteArray item = randomItem(random, script);
         chunk += item;
         chunk += "\r\n";
         written += item.size() + 2;
@@ -485,6 +594,15 @@ int editor(const QString &path, qint64 bytes, unsigned seed)
     expect(item + 'x', "a confirm of a change at the end");
     longest = std::max(longest, timed("undo_ms", [&] { window->document().Undo1Click(); }));
     expect(item, "undo");
+    // Edit Item, a character typed, then Esc: the editor closes and the
+    // item keeps its bytes.
+    longest = std::max(longest, timed("open_third_ms", f2));
+    key(Qt::Key_X, QStringLiteral("x"));
+    settle();
+    longest = std::max(longest, timed("cancel_ms", [&] { key(Qt::Key_Escape); }));
+    if (view->isEditing())
+        fail(QStringLiteral("Esc left the editor open"));
+    expect(item, "a cancel");
     print("longest_ms", longest);
     print("rss_after_mib", statusMiB("VmRSS"));
     print("peak_mib", statusMiB("VmHWM"));
@@ -719,8 +837,15 @@ int main(int argc, char **argv)
         return usage();
     const QString command = args.first();
 
-    if (command == QStringLiteral("gen") && args.size() == 5)
-        return generate(args[1], args[2].toLongLong(), args[3].toLongLong(), args[4].toUInt());
+    if (command == QStringLiteral("gen") && (args.size() == 5 || args.size() == 6)) {
+        const QString name = args.value(5, QStringLiteral("ascii"));
+        const QStringList names{QStringLiteral("ascii"), QStringLiteral("cyrillic"),
+            QStringLiteral("cjk-emoji"), QStringLiteral("windows-1252")};
+        if (!names.contains(name))
+            return usage();
+        return generate(args[1], args[2].toLongLong(), args[3].toLongLong(), args[4].toUInt(),
+            Script(names.indexOf(name)));
+    }
     if (command == QStringLiteral("save") && args.size() == 3)
         return save(args[1], args[2]);
     if (command == QStringLiteral("settings") && args.size() == 2 && args[1].toInt() > 0)
