@@ -20,7 +20,8 @@
 //                                       ones, open it in the shown window and
 //                                       time, repaint included: Edit Item
 //                                       (F2), Enter unchanged, F2 again, End
-//                                       and one typed character, Enter, Undo;
+//                                       and one typed character, Enter, Undo,
+//                                       F2, a character typed, then Esc;
 //                                       checks the item's bytes after each,
 //                                       and reports resident memory
 //   save <file> <target>                write the loaded items to <target>
@@ -485,6 +486,15 @@ int editor(const QString &path, qint64 bytes, unsigned seed)
     expect(item + 'x', "a confirm of a change at the end");
     longest = std::max(longest, timed("undo_ms", [&] { window->document().Undo1Click(); }));
     expect(item, "undo");
+    f2();
+    settle();
+    key(Qt::Key_End);
+    key(Qt::Key_X, QStringLiteral("x"));
+    settle();
+    longest = std::max(longest, timed("escape_ms", [&] { key(Qt::Key_Escape); }));
+    if (view->isEditing())
+        fail(QStringLiteral("Esc left the editor open"));
+    expect(item, "Esc on a change");
     print("longest_ms", longest);
     print("rss_after_mib", statusMiB("VmRSS"));
     print("peak_mib", statusMiB("VmHWM"));
