@@ -354,14 +354,19 @@ void Document::AddNewItem()
 
 void Document::ListView1Edited(int index, const QString &s)
 {
-    // A text confirmed unchanged keeps its exact bytes; a changed one keeps
-    // the item's encoding where it can (encodeItemText).
-    const QByteArray before = m_items.Get(index);
-    QByteArray after = encodeItemText(s, before);
-    // The undo record keeps one copy of an unchanged item, however long.
-    if (after == before)
-        after = before;
-    edit(ItemEdit::replace(index, before, after), QStringLiteral("Edit ") + quoted(after));
+    // A text confirmed unchanged keeps its exact bytes, and its step in the
+    // history holds no copy of them; a changed one keeps the item's encoding
+    // where it can (encodeItemText). The text is compared with the bytes in
+    // place, and encoded once.
+    const QByteArray codePage = legacyCodePage();
+    const QByteArrayView current = m_items.view(index);
+    if (isItemText(s, current, codePage)) {
+        edit(ItemEdit::keep(index), QStringLiteral("Edit ") + quoted(current));
+        return;
+    }
+    QByteArray after = encodeChangedItemText(s, current, codePage);
+    const QString name = QStringLiteral("Edit ") + quoted(after);
+    edit(ItemEdit::replace(index, m_items.Get(index), std::move(after)), name);
 }
 
 void Document::Delete1Click()

@@ -101,9 +101,10 @@ public:
     void Exit();
     void AddNewItem();
     // The in-place edit of item `index` was confirmed with the text `s`.
-    // An unchanged text keeps the item's exact bytes; a changed one is
-    // stored as encodeItemText gives it (the item's legacy code page where
-    // every character has a place, else UTF-8).
+    // An unchanged text keeps the item's exact bytes (a step of the history
+    // that holds no copy of them); a changed one is stored as
+    // encodeItemText gives it (the item's legacy code page where every
+    // character has a place, else UTF-8).
     void ListView1Edited(int index, const QString &s);
     void Delete1Click();
     // One step back or forth through the history; nothing while an item is

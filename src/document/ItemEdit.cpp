@@ -34,6 +34,11 @@ ItemEdit ItemEdit::move(int from, int to)
     return ItemEdit(Kind::Move, from, to, QByteArray(), QByteArray());
 }
 
+ItemEdit ItemEdit::keep(int index)
+{
+    return ItemEdit(Kind::Keep, index, index, QByteArray(), QByteArray());
+}
+
 int ItemEdit::resultIndex() const
 {
     switch (m_kind) {
@@ -43,6 +48,7 @@ int ItemEdit::resultIndex() const
         return m_to;
     case Kind::Insert:
     case Kind::Replace:
+    case Kind::Keep:
         break;
     }
     return m_index;
@@ -63,6 +69,9 @@ void ItemEdit::apply(ItemList &items) const
     case Kind::Move:
         items.Move(m_index, m_to);
         break;
+    case Kind::Keep:
+        items.view(m_index); // the index error of the other kinds
+        break;
     }
 }
 
@@ -75,6 +84,8 @@ ItemEdit ItemEdit::inverted() const
         return insert(m_index, m_text);
     case Kind::Replace:
         return replace(m_index, m_text, m_previous);
+    case Kind::Keep:
+        return *this;
     case Kind::Move:
         break;
     }

@@ -8,12 +8,13 @@ class ItemList;
 
 // One change of an ItemList, as the undo history keeps it: what was done and
 // what it takes to do it again or the other way round. A record holds the
-// bytes of the one item it touches (both texts for a replacement), never the
-// list, so keeping it costs the same however long the list is.
+// bytes of the one item it touches (both texts for a replacement, none for
+// an item kept as it was), never the list, so keeping it costs the same
+// however long the list is.
 class ItemEdit
 {
 public:
-    enum class Kind : quint8 { Insert, Remove, Replace, Move };
+    enum class Kind : quint8 { Insert, Remove, Replace, Move, Keep };
 
     // `text` put in so that it stands at `index`.
     static ItemEdit insert(int index, QByteArray text);
@@ -21,6 +22,9 @@ public:
     static ItemEdit remove(int index, QByteArray text);
     // The text of item `index` changed from `before` to `after`.
     static ItemEdit replace(int index, QByteArray before, QByteArray after);
+    // Item `index` confirmed as it was: a step of its own that changes no
+    // byte, and so holds none, however long the item.
+    static ItemEdit keep(int index);
     // Item `from` taken out and put in again so that it stands at `to`
     // (ItemList::Move).
     static ItemEdit move(int from, int to);

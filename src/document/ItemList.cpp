@@ -4,6 +4,7 @@
 #include "document/ItemStorage.h"
 
 #include "platform/Errors.h"
+#include "platform/HugePages.h"
 #include "platform/OwnFile.h"
 #include "platform/SafeWrite.h"
 
@@ -19,6 +20,10 @@ namespace {
 
 // Below this much dead text the store is never compacted.
 constexpr qsizetype compactThreshold = 64 * 1024;
+
+// From this size on, a text copied into fresh memory gets huge pages: an
+// item of megabytes then costs a few page faults rather than one per 4 KiB.
+constexpr qsizetype largeText = qsizetype(1) << 20;
 
 } // namespace
 
@@ -65,6 +70,10 @@ struct ItemList::Private : ItemStorage
         if (!NarrowSlice::fits(extra.size(), s.size()))
             widen();
         const Stored stored{true, extra.size(), s.size()};
+        if (s.size() >= largeText) {
+            extra.reserve(extra.size() + s.size());
+            adviseHugePages(extra.constData() + extra.size(), s.size());
+        }
         extra.append(s.data(), s.size());
         return stored;
     }
@@ -82,6 +91,7 @@ struct ItemList::Private : ItemStorage
         if (!NarrowSlice::fits(liveBytes, 0))
             widen();
         QByteArray packed(liveBytes, Qt::Uninitialized);
+        adviseHugePages(packed.constData(), packed.size());
         char *out = packed.data();
         visit([&](auto &slices) {
             using S = std::decay_t<decltype(slices[0])>;
@@ -121,7 +131,13 @@ int ItemList::Count() const
 
 QByteArray ItemList::Get(int i) const
 {
-    return view(i).toByteArray();
+    const QByteArrayView bytes = view(i);
+    if (bytes.size() < largeText)
+        return bytes.toByteArray();
+    QByteArray copy(bytes.size(), Qt::Uninitialized);
+    adviseHugePages(copy.constData(), copy.size());
+    std::memcpy(copy.data(), bytes.data(), size_t(bytes.size()));
+    return copy;
 }
 
 QByteArrayView ItemList::view(int i) const

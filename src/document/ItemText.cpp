@@ -1,5 +1,7 @@
 #include "document/ItemText.h"
 
+#include "platform/HugePages.h"
+
 #include <QAnyStringView>
 #include <QLocale>
 #include <QStringDecoder>
@@ -16,13 +18,57 @@ namespace {
 
 const QByteArray westernCodePage = QByteArrayLiteral("windows-1252");
 
+// From this size on, a text is converted straight into a buffer of the
+// size the converter asks for, which takes huge pages: an item of
+// megabytes then costs one pass over its bytes and a few page faults,
+// where the converters' own buffers fault in every 4 KiB page.
+constexpr qsizetype largeText = qsizetype(1) << 20;
+
+// Room left after a large decoded text, so that the in-place editor writes
+// what the user types into it without moving the whole text.
+constexpr qsizetype roomToGrow = 64 * 1024;
+
+QString decodeLarge(QStringDecoder &decoder, QByteArrayView bytes)
+{
+    QString text(decoder.requiredSpace(bytes.size()) + roomToGrow, Qt::Uninitialized);
+    adviseHugePages(text.constData(), text.size() * qsizetype(sizeof(QChar)));
+    const QChar *end = decoder.appendToBuffer(text.data(), bytes);
+    text.truncate(end - text.constData());
+    return text;
+}
+
 QString decodeLegacy(QStringDecoder &decoder, QByteArrayView bytes)
 {
     if (!decoder.isValid())
         return QString::fromLatin1(bytes);
-    QString text = decoder.decode(bytes);
+    QString text = bytes.size() >= largeText ? decodeLarge(decoder, bytes) : decoder.decode(bytes);
     decoder.resetState();
     return text;
+}
+
+// `bytes`, valid UTF-8, as text. A leading byte order mark (the first item
+// of a file written with one) is a character of the item like any other:
+// QString::fromUtf8 would drop it, and an item confirmed unchanged would
+// then lose its first three bytes.
+QString decodeUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return bytes.size() < largeText ? decoder.decode(bytes) : decodeLarge(decoder, bytes);
+}
+
+QByteArray encodeLarge(QStringEncoder &encoder, QStringView text)
+{
+    QByteArray bytes(encoder.requiredSpace(text.size()), Qt::Uninitialized);
+    adviseHugePages(bytes.constData(), bytes.size());
+    const char *end = encoder.appendToBuffer(bytes.data(), text);
+    bytes.truncate(end - bytes.constData());
+    return bytes;
+}
+
+QByteArray encode(QStringEncoder &encoder, QStringView text)
+{
+    return text.size() >= largeText ? encodeLarge(encoder, text) : encoder.encode(text);
 }
 
 } // namespace
@@ -118,7 +164,7 @@ QString decodeInLegacyCodePage(QByteArrayView bytes)
 QString decodeItemText(QByteArrayView bytes)
 {
     if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     return decodeInLegacyCodePage(bytes);
 }
 
@@ -134,7 +180,7 @@ QString decodeItemTextStart(QByteArrayView bytes, qsizetype length)
         qsizetype cut = enough;
         while ((quint8(bytes.at(cut)) & 0xC0) == 0x80) // not within a character
             --cut;
-        return QString::fromUtf8(bytes.first(cut)).left(length);
+        return decodeUtf8(bytes.first(cut)).left(length);
     }
     return decodeInLegacyCodePage(bytes.first(enough)).left(length);
 }
@@ -224,15 +270,22 @@ qsizetype itemTextLength(QByteArrayView bytes)
 QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)
 {
     if (bytes.isValidUtf8())
-        return QString::fromUtf8(bytes);
+        return decodeUtf8(bytes);
     QStringDecoder decoder(codePage.constData(), QStringDecoder::Flag::Stateless);
     return decodeLegacy(decoder, bytes);
 }
 
 bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage)
 {
-    if (bytes.isValidUtf8())
+    if (bytes.isValidUtf8()) {
+        // A character of UTF-8 takes one to three bytes per UTF-16 unit
+        // (four for a surrogate pair): a text of another length differs
+        // without a look at its characters, a character added to a long
+        // item among them.
+        if (text.size() > bytes.size() || 3 * text.size() < bytes.size())
+            return false;
         return QAnyStringView::equal(QUtf8StringView(bytes), text);
+    }
     return decodeItemText(bytes, codePage) == text;
 }
 
@@ -245,13 +298,27 @@ QByteArray encodeItemText(const QString &text, QByteArrayView original, const QB
 {
     if (isItemText(text, original, codePage))
         return original.toByteArray();
+    return encodeChangedItemText(text, original, codePage);
+}
+
+QByteArray encodeChangedItemText(
+    const QString &text, QByteArrayView original, const QByteArray &codePage)
+{
     if (!original.isValidUtf8()) {
         QStringEncoder encoder(codePage.constData(), QStringEncoder::Flag::Stateless);
         if (encoder.isValid()) {
-            QByteArray bytes = encoder.encode(text);
+            QByteArray bytes = encode(encoder, text);
             if (!encoder.hasError() && decodeItemText(bytes, codePage) == text)
                 return bytes;
         }
+    }
+    // toUtf8 is the rule, which writes a lone surrogate as '?' where the
+    // encoder writes a replacement character.
+    if (text.size() >= largeText) {
+        QStringEncoder utf8(QStringConverter::Utf8, QStringEncoder::Flag::Stateless);
+        QByteArray bytes = encodeLarge(utf8, text);
+        if (!utf8.hasError())
+            return bytes;
     }
     return text.toUtf8();
 }

@@ -75,5 +75,9 @@ bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePa
 //   - otherwise UTF-8.
 QByteArray encodeItemText(const QString &text, QByteArrayView original);
 QByteArray encodeItemText(const QString &text, QByteArrayView original, const QByteArray &codePage);
+// The same for a `text` known to differ from isItemText(original): the
+// last two rules only, without comparing the whole text once more.
+QByteArray encodeChangedItemText(
+    const QString &text, QByteArrayView original, const QByteArray &codePage);
 
 } // namespace tavrolin

@@ -37,6 +37,7 @@ private slots:
                                  << QByteArrayList{"A", "B", "c\r\nc", "D"} << 2;
         QTest::addRow("replace, same bytes")
             << ItemEdit::replace(0, "A", "A") << QByteArrayList{"A", "B", "C", "D"} << 0;
+        QTest::addRow("keep") << ItemEdit::keep(3) << QByteArrayList{"A", "B", "C", "D"} << 3;
         QTest::addRow("move down")
             << ItemEdit::move(0, 2) << QByteArrayList{"B", "C", "A", "D"} << 2;
         QTest::addRow("move up") << ItemEdit::move(3, 1) << QByteArrayList{"A", "D", "B", "C"} << 1;
@@ -76,6 +77,7 @@ private slots:
         QTest::addRow("remove missing") << ItemEdit::remove(2, "x");
         QTest::addRow("replace missing") << ItemEdit::replace(-1, "x", "y");
         QTest::addRow("move to missing") << ItemEdit::move(0, 2);
+        QTest::addRow("keep missing") << ItemEdit::keep(2);
     }
 
     void badIndex_raisesAndChangesNothing()

@@ -33,6 +33,10 @@ private slots:
         QTest::addRow("ascii") << western << QByteArray(" a\tb ") << QStringLiteral(" a\tb ");
         QTest::addRow("utf-8") << western << QByteArray("gr\xc3\xbc\xc3\x9f \xe2\x82\xac")
                                << QStringLiteral("gr\u00fc\u00df \u20ac");
+        QTest::addRow("utf-8 with a byte order mark") << western
+                                                      << QByteArray("\xef\xbb\xbf\xef\xbb\xbf"
+                                                                    "a")
+                                                      << QStringLiteral("\ufeff\ufeffa");
         QTest::addRow("utf-8 under a Cyrillic code page") << QByteArray(
             "windows-1251") << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9");
         QTest::addRow("1252: accented letter")
@@ -120,6 +124,11 @@ private slots:
         QTest::addRow("utf-8, unchanged")
             << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9")
             << QByteArray("caf\xc3\xa9");
+        QTest::addRow("utf-8 with a byte order mark, unchanged") << QByteArray(
+            "\xef\xbb\xbf"
+            "caf\xc3\xa9") << QStringLiteral("\ufeffcaf\u00e9")
+                                                                 << QByteArray("\xef\xbb\xbf"
+                                                                               "caf\xc3\xa9");
         QTest::addRow("utf-8, changed: stays utf-8")
             << QByteArray("caf\xc3\xa9") << QStringLiteral("caf\u00e9s")
             << QByteArray("caf\xc3\xa9s");
@@ -165,6 +174,48 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(
             isItemText(text, bytes, "windows-1252"), decodeItemText(bytes, "windows-1252") == text);
+    }
+
+    // An item of megabytes is converted another way than a short one (into
+    // a buffer of its own): it reads, and a changed text is stored, exactly
+    // as its parts would be, one after the other.
+    void largeItem_convertedAsItsParts_data()
+    {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("part");
+        QTest::addColumn<QString>("changed");
+        const QByteArray western("windows-1252");
+        const QByteArray utf8("gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80 ");
+        QTest::addRow("utf-8") << western << QByteArray() << utf8 << s("\u00e9t\u00e9 ");
+        QTest::addRow("utf-8 after a byte order mark")
+            << western << QByteArray("\xef\xbb\xbf") << utf8 << s("\u00e9t\u00e9 ");
+        QTest::addRow("utf-8, changed to a lone surrogate")
+            << western << QByteArray() << utf8 << QStringLiteral("a") + QChar(0xd800);
+        QTest::addRow("1252, every character has a place")
+            << western << QByteArray() << QByteArray("caf\xe9 \x81 ") << s("caf\u00e9s \u20ac ");
+        QTest::addRow("1252, a character it lacks")
+            << western << QByteArray() << QByteArray("caf\xe9 ") << s("\u0416 ");
+        QTest::addRow("Shift_JIS") << QByteArray("Shift_JIS") << QByteArray()
+                                   << QByteArray("\x93\xfa\x96\x7b ") << s("\u65e5 ");
+    }
+
+    void largeItem_convertedAsItsParts()
+    {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, part);
+        QFETCH(QString, changed);
+        const qsizetype times = (qsizetype(2) << 20) / part.size();
+        const QByteArray bytes = head + part.repeated(times);
+        const QString text = decodeItemText(bytes, codePage);
+        QCOMPARE(
+            text, decodeItemText(head, codePage) + decodeItemText(part, codePage).repeated(times));
+        QVERIFY(isItemText(text, bytes, codePage));
+        QVERIFY(encodeItemText(text, bytes, codePage) == bytes);
+        const QByteArray encoded = encodeItemText(changed.repeated(times), bytes, codePage);
+        const QByteArray expected = encodeItemText(changed, part, codePage).repeated(times);
+        QVERIFY(encoded == expected);
     }
 
     // The start of a long item is decoded as the whole item would be: the

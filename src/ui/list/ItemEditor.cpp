@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -62,9 +63,21 @@ qsizetype ItemEditor::afterLength() const
 
 void ItemEditor::syncWindow() const
 {
-    // In place when the window's length did not change.
-    m_whole.replace(m_windowStart, m_windowEnd - m_windowStart, text());
-    m_windowEnd = m_windowStart + text().size();
+    // In place while the whole text has room for what the window gained
+    // (the text as decoded from an item has some): only the part after the
+    // window moves, and the text of megabytes is not copied.
+    const QString shown = text();
+    const qsizetype oldLength = m_windowEnd - m_windowStart;
+    const qsizetype after = m_whole.size() - m_windowEnd;
+    const qsizetype newEnd = m_windowStart + shown.size();
+    if (shown.size() > oldLength)
+        m_whole.resize(m_whole.size() + shown.size() - oldLength);
+    QChar *whole = m_whole.data();
+    if (newEnd != m_windowEnd)
+        std::memmove(whole + newEnd, whole + m_windowEnd, size_t(after) * sizeof(QChar));
+    std::memcpy(whole + m_windowStart, shown.constData(), size_t(shown.size()) * sizeof(QChar));
+    m_whole.truncate(newEnd + after);
+    m_windowEnd = newEnd;
 }
 
 QString ItemEditor::takeWholeText()

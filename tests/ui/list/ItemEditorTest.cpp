@@ -132,8 +132,9 @@ private slots:
     }
 
     // An item of 10 MB through the editor and the document: confirmed
-    // unchanged it keeps its exact bytes, changed at its end it keeps every
-    // other byte, and Undo brings back the exact bytes. The legacy item is
+    // unchanged it keeps its exact bytes, changed at its start, middle or
+    // end it keeps every other byte, and Undo and Redo bring back the exact
+    // bytes. The legacy item is
     // not UTF-8, so any re-encoding of the untouched part would show.
     void tenMegabyteItem_confirmAndUndo_keepBytes_data()
     {
@@ -144,10 +145,21 @@ private slots:
         const QByteArray run = QByteArray("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuv");
         const QByteArray utf8 = QByteArray("\xc3\xa9" + run).repeated(200'000);
         const QByteArray legacy = QByteArray("\xe9" + run + 'w').repeated(200'000);
+        // Character 9000 of the UTF-8 item (49 characters in 50 bytes, the
+        // first of them two bytes long) starts at this byte.
+        const qsizetype utf8At9000 = 9000 / 49 * 50 + 9000 % 49 + 1;
         QTest::addRow("UTF-8, unchanged") << utf8 << QString() << utf8;
         QTest::addRow("UTF-8, typed at the end") << utf8 << "End type:x" << utf8 + 'x';
+        QTest::addRow("UTF-8, typed at the start") << utf8 << "Home type:x" << 'x' + utf8;
+        QTest::addRow("UTF-8, typed in the middle")
+            << utf8 << "Home Right*9000 type:xy"
+            << utf8.first(utf8At9000) + "xy" + utf8.sliced(utf8At9000);
         QTest::addRow("legacy, unchanged") << legacy << QString() << legacy;
         QTest::addRow("legacy, typed at the end") << legacy << "End type:x" << legacy + 'x';
+        QTest::addRow("legacy, deleted at the start")
+            << legacy << "Home Delete" << legacy.sliced(1);
+        QTest::addRow("legacy, deleted in the middle")
+            << legacy << "Home Right*9000 Delete" << legacy.first(9000) + legacy.sliced(9001);
         QTest::addRow("legacy, replaced") << legacy << "type:new" << QByteArray("new");
     }
 
@@ -176,6 +188,10 @@ private slots:
         doc.Undo1Click();
         QVERIFY(doc.items().view(1) == item);
         QCOMPARE(doc.items().Count(), 3);
+        doc.Redo1Click();
+        QVERIFY(doc.items().view(1) == expected);
+        doc.Undo1Click();
+        QVERIFY(doc.items().view(1) == item);
     }
 };
 

@@ -263,11 +263,30 @@ private slots:
     // Every kind of change keeps the scroll range, the places and the
     // painting right; the view keeps nothing per row that could go stale.
     // F2 on an item of megabytes: the line edit lays out a window of it,
-    // not the whole text, and Enter reports the whole text all the same.
+    // not the whole text, and Enter reports the whole text all the same;
+    // Esc reports nothing, whatever was typed.
+    void editor_longItem_laysOutAWindow_reportsWholeText_data()
+    {
+        QTest::addColumn<qsizetype>("length");
+        QTest::addColumn<bool>("typed");
+        QTest::addColumn<int>("closeKey");
+        QTest::addRow("Enter") << qsizetype(1'000'000) << false << int(Qt::Key_Return);
+        QTest::addRow("typed at the end, Enter")
+            << qsizetype(1'000'000) << true << int(Qt::Key_Return);
+        QTest::addRow("typed at the end, Esc")
+            << qsizetype(1'000'000) << true << int(Qt::Key_Escape);
+        // Past the size from which an item is converted in one buffer.
+        QTest::addRow("3 MB, typed at the end, Enter")
+            << qsizetype(3'000'000) << true << int(Qt::Key_Return);
+    }
+
     void editor_longItem_laysOutAWindow_reportsWholeText()
     {
+        QFETCH(qsizetype, length);
+        QFETCH(bool, typed);
+        QFETCH(int, closeKey);
         Fixture f(2);
-        QByteArray item(1'000'000, 'm');
+        QByteArray item(length, 'm');
         item.append("\xe9"); // not UTF-8: the legacy code page
         f.items.Add(item);
         f.model->setEditable(true);
@@ -280,10 +299,21 @@ private slots:
         QVERIFY2(editor->text().size() <= 16384,
             qPrintable(
                 QStringLiteral("the line edit holds %1 characters").arg(editor->text().size())));
-        QTest::keyClick(editor, Qt::Key_Return);
+        if (typed) {
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClick(editor, Qt::Key_X);
+        }
+        QTest::keyClick(editor, Qt::Key(closeKey));
+        if (closeKey == Qt::Key_Escape) {
+            QTRY_VERIFY(!f.view.isEditing());
+            QCOMPARE(edited.size(), 0);
+            QVERIFY(f.items.view(2) == item);
+            return;
+        }
         QTRY_COMPARE(edited.size(), 1);
         QCOMPARE(edited.at(0).at(0).toInt(), 2);
-        QCOMPARE(edited.at(0).at(1).toString(), decodeItemText(item));
+        QCOMPARE(edited.at(0).at(1).toString(),
+            decodeItemText(item) + (typed ? QStringLiteral("x") : QString()));
     }
 
     void modelChanges_keepGeometry()
