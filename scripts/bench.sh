@@ -7,9 +7,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
-# The peer program of one row (the benchmark leaves the row out without it).
-if ! command -v copyq >/dev/null && [ "$(id -u)" -eq 0 ]; then
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends copyq >/dev/null || true
+# The peer program of one row (the benchmark leaves the row out without it),
+# and the fonts the rows of other scripts are drawn in (CJK and colour
+# emoji: without them those characters fall back to empty boxes, which
+# measures nothing).
+if [ "$(id -u)" -eq 0 ]; then
+  extra=()
+  command -v copyq >/dev/null || extra+=(copyq)
+  for font in fonts-noto-cjk fonts-noto-color-emoji; do
+    dpkg-query -W -f='${Status}' "$font" 2>/dev/null | grep -q 'install ok installed' || extra+=("$font")
+  done
+  if [ ${#extra[@]} -gt 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${extra[@]}" >/dev/null || true
+  fi
 fi
 # The bench preset (CMakePresets.json): release with debug info, the bench
 # tools, no tests, in build/bench.
