@@ -168,6 +168,72 @@ QString decodeItemText(QByteArrayView bytes)
     return decodeInLegacyCodePage(bytes);
 }
 
+namespace {
+
+// The number of code points in `bytes` that are valid UTF-8 (each has
+// exactly one byte that does not continue one, 10xxxxxx); eight bytes are
+// looked at at once.
+qsizetype utf8CodePoints(QByteArrayView bytes)
+{
+    constexpr quint64 high = 0x8080808080808080;
+    qsizetype continuing = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        continuing += std::popcount(word & ~(word << 1) & high);
+    }
+    for (; i < bytes.size(); ++i)
+        continuing += (quint8(bytes.at(i)) & 0xC0) == 0x80;
+    return bytes.size() - continuing;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    quint64 any = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        any |= word;
+    }
+    for (; i < bytes.size(); ++i)
+        any |= quint8(bytes.at(i));
+    return (any & 0x8080808080808080) == 0;
+}
+
+// The number of code points in `bytes` when they are valid UTF-8, else -1.
+// The bytes are checked and counted a block at a time, each block cut
+// before a byte that begins a character, so that an item of megabytes is
+// read from memory once rather than twice; a block of ASCII, the common
+// case, is only looked at for a high bit.
+qsizetype utf8Length(QByteArrayView bytes)
+{
+    constexpr qsizetype block = 64 * 1024;
+    qsizetype length = 0;
+    while (!bytes.isEmpty()) {
+        qsizetype cut = std::min(block, bytes.size());
+        // Three bytes back at most: four continuing bytes in a row are
+        // not UTF-8, and a block that begins with one is found invalid.
+        for (int back = 0; back < 3 && cut < bytes.size() && (quint8(bytes.at(cut)) & 0xC0) == 0x80;
+             ++back)
+            --cut;
+        const QByteArrayView part = bytes.first(cut);
+        if (isAscii(part)) {
+            length += part.size();
+            bytes = bytes.sliced(cut);
+            continue;
+        }
+        if (!part.isValidUtf8())
+            return -1;
+        length += utf8CodePoints(part);
+        bytes = bytes.sliced(cut);
+    }
+    return length;
+}
+
+} // namespace
+
 QString decodeItemTextStart(QByteArrayView bytes, qsizetype length)
 {
     // A character takes at most four bytes in UTF-8 and in every legacy
@@ -176,7 +242,7 @@ QString decodeItemTextStart(QByteArrayView bytes, qsizetype length)
     if (bytes.size() <= enough)
         return decodeItemText(bytes).left(length);
     // Which encoding the item is in depends on all of its bytes.
-    if (bytes.isValidUtf8()) {
+    if (utf8Length(bytes) >= 0) {
         qsizetype cut = enough;
         while ((quint8(bytes.at(cut)) & 0xC0) == 0x80) // not within a character
             --cut;
@@ -247,21 +313,8 @@ ShortItemText shortItemText(QByteArrayView bytes, qsizetype most)
 
 qsizetype itemTextLength(QByteArrayView bytes)
 {
-    if (bytes.isValidUtf8()) {
-        // Every code point has exactly one byte that does not continue one
-        // (10xxxxxx); eight bytes are looked at at once.
-        constexpr quint64 high = 0x8080808080808080;
-        qsizetype continuing = 0;
-        qsizetype i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            quint64 word;
-            std::memcpy(&word, bytes.data() + i, 8);
-            continuing += std::popcount(word & ~(word << 1) & high);
-        }
-        for (; i < bytes.size(); ++i)
-            continuing += (quint8(bytes.at(i)) & 0xC0) == 0x80;
-        return bytes.size() - continuing;
-    }
+    if (const qsizetype length = utf8Length(bytes); length >= 0)
+        return length;
     const QString text = decodeItemText(bytes);
     return text.size()
         - std::count_if(text.begin(), text.end(), [](QChar c) { return c.isLowSurrogate(); });

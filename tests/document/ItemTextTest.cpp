@@ -333,6 +333,18 @@ private slots:
             << QByteArray("caf\xc3\xa9 \xe6\x97\xa5") << qsizetype(6);
         QTest::addRow("surrogate pair counts once")
             << QByteArray("a\xf0\x9f\x98\x80") << qsizetype(2);
+        // Long items are counted a block of bytes at a time: characters
+        // and faults that straddle the blocks' ends.
+        QTest::addRow("three-byte characters across blocks")
+            << QByteArray("\xe6\x97\xa5").repeated(30'000) << qsizetype(30'000);
+        QTest::addRow("four-byte characters across blocks")
+            << "a" + QByteArray("\xf0\x9f\x98\x80").repeated(40'000) << qsizetype(40'001);
+        const QByteArray cutLead = QByteArray(65'535, 'a') + "\xc3" + "a";
+        QTest::addRow("character cut at a block's end, not UTF-8")
+            << cutLead << decodeItemText(cutLead).size();
+        const QByteArray continuing = QByteArray(65'534, 'a') + QByteArray(5, '\x80') + "a";
+        QTest::addRow("continuing bytes across a block's end, not UTF-8")
+            << continuing << decodeItemText(continuing).size();
     }
 
     void itemTextLength_countsCodePoints()

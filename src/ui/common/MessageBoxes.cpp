@@ -4,9 +4,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 
 namespace tavrolin {
@@ -36,6 +38,35 @@ protected:
         QMessageBox::closeEvent(event);
     }
 };
+
+// The application's style, except that dialog buttons carry no icons. A
+// style that gives them icons looks each one up in the icon theme as the
+// button is made, and on a desktop without one that theme search runs to
+// thousands of file look-ups: most of the time the first question took to
+// show. One instance serves every question.
+class PlainButtonsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+        QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle *plainButtonsStyle()
+{
+    static QPointer<QStyle> style;
+    if (!style) {
+        style = new PlainButtonsStyle(QApplication::style()->name());
+        style->setParent(qApp); // goes with the application
+    }
+    return style;
+}
 
 QPointer<QWidget> &mainWindowPointer()
 {
@@ -75,8 +106,11 @@ void showStandardError(const QString &message)
 
 bool askQuestion(const QString &text, const QString &caption)
 {
-    QuestionBox box(QMessageBox::NoIcon, caption, QString(), QMessageBox::Yes | QMessageBox::No,
-        dialogParent());
+    QuestionBox box(QMessageBox::NoIcon, caption, QString(), QMessageBox::NoButton, dialogParent());
+    // The buttons are made by the box's button row, in its style.
+    if (auto *row = box.findChild<QDialogButtonBox *>())
+        row->setStyle(plainButtonsStyle());
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     setPlainText(box, text);
     box.setObjectName(QStringLiteral("QuestionBox"));
     box.setDefaultButton(QMessageBox::Yes);
