@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 namespace tavrolin {
 
@@ -139,6 +140,12 @@ private:
     void notifyFocusedItem();
     bool reorderOver(const QPoint &viewportPos);
     void endReorder();
+    // Lays out the texts of the rows in view ahead of their paint, one row
+    // per turn of the event loop: the first layout of a text whose glyphs
+    // come from other fonts (CJK, colour emoji) loads those fonts, which
+    // would all fall on one paint otherwise.
+    void startLayoutAhead();
+    void layOutNextRow();
 
     ItemDelegate *m_delegate;
     ColumnWidthTracker *m_tracker = nullptr;
@@ -150,6 +157,8 @@ private:
     bool m_dragArmed = false;
     QPoint m_pressPos;
     bool m_reordering = false;
+    QTimer m_layoutAhead;
+    int m_layoutAheadRow = 0;
 };
 
 } // namespace tavrolin
