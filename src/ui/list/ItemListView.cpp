@@ -349,6 +349,18 @@ void ItemListView::focusOutEvent(QFocusEvent *event)
     QAbstractItemView::focusOutEvent(event);
 }
 
+void ItemListView::showEvent(QShowEvent *event)
+{
+    QAbstractItemView::showEvent(event);
+    // Not on screen yet: the rows in view are painted once off screen, which
+    // lays out their texts and renders their glyphs (colour emoji are
+    // decoded then) into the caches that the window's first paint uses.
+    if (m_layoutAhead.isActive()) {
+        m_layoutAhead.stop();
+        viewport()->grab();
+    }
+}
+
 void ItemListView::hideEvent(QHideEvent *event)
 {
     endReorder();

@@ -121,6 +121,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -140,10 +141,12 @@ private:
     void notifyFocusedItem();
     bool reorderOver(const QPoint &viewportPos);
     void endReorder();
-    // Lays out the texts of the rows in view ahead of their paint, one row
-    // per turn of the event loop: the first layout of a text whose glyphs
-    // come from other fonts (CJK, colour emoji) loads those fonts, which
-    // would all fall on one paint otherwise.
+    // Lays out the texts of the rows in view ahead of their paint: the first
+    // layout of a text whose glyphs come from other fonts (CJK, colour
+    // emoji) loads those fonts, which would all fall on one paint otherwise.
+    // While the list is shown, one row per turn of the event loop; a list
+    // about to be shown is painted once off screen before its window maps,
+    // which renders the rows' glyphs too.
     void startLayoutAhead();
     void layOutNextRow();
 

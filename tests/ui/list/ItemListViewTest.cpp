@@ -445,19 +445,29 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("text");
-        QTest::addRow("ASCII, more rows than fit") << 100 << QStringLiteral("item");
-        QTest::addRow("fewer rows than fit") << 3 << QStringLiteral("item");
-        // Glyphs from fonts other than the list's own.
-        QTest::addRow("CJK and colour emoji")
-            << 100 << QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80");
+        // The list is set while the view is shown (one row per turn), or
+        // before (painted off screen as the view is shown).
+        QTest::addColumn<bool>("setWhileShown");
+        const QString cjk
+            = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80");
+        for (const bool whileShown : {false, true}) {
+            const char *when = whileShown ? "set while shown" : "set before shown";
+            QTest::addRow("ASCII, more rows than fit, %s", when)
+                << 100 << QStringLiteral("item") << whileShown;
+            QTest::addRow("fewer rows than fit, %s", when)
+                << 3 << QStringLiteral("item") << whileShown;
+            // Glyphs from fonts other than the list's own.
+            QTest::addRow("CJK and colour emoji, %s", when) << 100 << cjk << whileShown;
+        }
     }
 
-    // The texts of the rows in view are laid out in turns of their own
-    // before the window is first painted; that paint finds every one.
+    // The texts of the rows in view are laid out before the list's first
+    // paint on screen; that paint finds every one.
     void layoutAhead_firstPaintLaysOutNothing()
     {
         QFETCH(int, count);
         QFETCH(QString, text);
+        QFETCH(bool, setWhileShown);
         ItemList items;
         for (int i = 0; i < count; ++i)
             items.Add((text + QString::number(i)).toUtf8());
@@ -466,9 +476,12 @@ private slots:
         // Shown, so that its geometry is real, but never painted by the
         // window system.
         view.setAttribute(Qt::WA_DontShowOnScreen);
-        view.setModel(&model);
         view.resize(300, 10 * view.rowHeight() + view.rowHeight() / 2);
+        if (!setWhileShown)
+            view.setModel(&model);
         view.show();
+        if (setWhileShown)
+            view.setModel(&model);
         const auto *delegate = qobject_cast<ItemDelegate *>(view.itemDelegate());
         QVERIFY(delegate);
         const int inView = std::min(count, view.viewport()->height() / view.rowHeight() + 1);
