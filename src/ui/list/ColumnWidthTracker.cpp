@@ -565,6 +565,7 @@ void ColumnWidthTracker::setFont(const QFont &font)
     m_metrics = QFontMetrics(font);
     m_metricsF = QFontMetricsF(font);
     m_font = font;
+    m_metricsReady = false;
     m_pairs.reset();
     m_advances.reset();
     m_boundsTrusted = true;
@@ -809,6 +810,13 @@ void ColumnWidthTracker::finishJob(const std::shared_ptr<Job> &job)
     if (job->failed)
         job->run(); // once more, here, where a failure is reported
     job->items = ItemList::Snapshot(); // the items' memory is the list's own again
+    if (!m_metricsReady) {
+        // The job measured in fonts of its own thread. This thread's first
+        // measurement in the font loads it and sets up its shaping (a few
+        // ms): done now rather than by the first edit.
+        m_metrics.horizontalAdvance(QStringLiteral("x"));
+        m_metricsReady = true;
+    }
     m_pairs = job->pairs;
     m_advances = std::move(job->advances);
     m_boundsTrusted = job->trusted;

@@ -137,6 +137,8 @@ private:
     QFontMetrics m_metrics;
     QFontMetricsF m_metricsF;
     QFont m_font;
+    // Whether this thread has measured in the font yet.
+    bool m_metricsReady = false;
     // Per row: the exact width, or the bitwise complement of an upper bound.
     ChunkedArray<int> m_widths;
     // The widest exact width, and how many rows have it. Every row's exact

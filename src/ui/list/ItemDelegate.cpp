@@ -125,6 +125,14 @@ void ItemDelegate::paint(
     painter->restore();
 }
 
+void ItemDelegate::layOutAhead(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (!opt.text.isEmpty())
+        laidOut(opt.text, opt.font, opt.direction);
+}
+
 const QStaticText &ItemDelegate::laidOut(
     const QString &text, const QFont &font, Qt::LayoutDirection direction) const
 {
@@ -144,6 +152,7 @@ const QStaticText &ItemDelegate::laidOut(
     textOption.setTextDirection(direction);
     laid->setTextOption(textOption);
     laid->prepare(QTransform(), font);
+    ++m_layoutsMade;
     m_laidOut.insert(text, laid);
     return *laid;
 }

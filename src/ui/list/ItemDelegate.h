@@ -37,6 +37,11 @@ public:
         const QModelIndex &index) const override;
     // The text a row shows: the item's text, cut short when very long.
     QString displayText(const QVariant &value, const QLocale &locale) const override;
+    // Lays out the row's text as its paint would, so that the paint finds
+    // it laid out (the view's option, as for paint()).
+    void layOutAhead(const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // How many texts have been laid out so far, for tests.
+    int layoutsMade() const { return m_layoutsMade; }
 
 signals:
     void edited(int row, const QString &text);
@@ -55,6 +60,7 @@ private:
     mutable QFont m_cacheFont;
     mutable Qt::LayoutDirection m_cacheDirection = Qt::LeftToRight;
     mutable int m_lineHeight = -1; // of one line of text in m_cacheFont; -1: none yet
+    mutable int m_layoutsMade = 0;
 };
 
 } // namespace tavrolin

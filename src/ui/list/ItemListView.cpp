@@ -42,6 +42,8 @@ ItemListView::ItemListView(QWidget *parent)
     connect(m_delegate, &ItemDelegate::edited, this, &ItemListView::edited);
     fitRowHeight();
     ItemListAccessible::install();
+    m_layoutAhead.setInterval(0);
+    connect(&m_layoutAhead, &QTimer::timeout, this, &ItemListView::layOutNextRow);
 }
 
 ItemListView::~ItemListView()
@@ -54,6 +56,7 @@ void ItemListView::setModel(QAbstractItemModel *model)
     delete m_tracker;
     m_tracker = nullptr;
     QAbstractItemView::setModel(model);
+    startLayoutAhead();
     if (!model) {
         updateGeometries();
         viewport()->update();
@@ -189,6 +192,7 @@ void ItemListView::changeEvent(QEvent *event)
         if (m_tracker)
             m_tracker->setFont(font());
         fitColumn();
+        startLayoutAhead();
     } else if (event->type() == QEvent::StyleChange) {
         fitColumn();
     }
@@ -343,6 +347,18 @@ void ItemListView::focusOutEvent(QFocusEvent *event)
 {
     endReorder();
     QAbstractItemView::focusOutEvent(event);
+}
+
+void ItemListView::showEvent(QShowEvent *event)
+{
+    QAbstractItemView::showEvent(event);
+    // Not on screen yet: the rows in view are painted once off screen, which
+    // lays out their texts and renders their glyphs (colour emoji are
+    // decoded then) into the caches that the window's first paint uses.
+    if (m_layoutAhead.isActive()) {
+        m_layoutAhead.stop();
+        viewport()->grab();
+    }
 }
 
 void ItemListView::hideEvent(QHideEvent *event)
@@ -645,6 +661,36 @@ void ItemListView::reset()
 {
     QAbstractItemView::reset();
     rowsChanged();
+    startLayoutAhead();
+}
+
+void ItemListView::startLayoutAhead()
+{
+    m_layoutAheadRow = 0;
+    if (model() && rowCount() > 0)
+        m_layoutAhead.start();
+    else
+        m_layoutAhead.stop();
+}
+
+void ItemListView::layOutNextRow()
+{
+    // The rows in view now: a scroll meanwhile moves the work along.
+    const int first = rowAtContentY(verticalOffset());
+    if (!model() || first < 0) {
+        m_layoutAhead.stop();
+        return;
+    }
+    const int last = std::min(first + rowsPerPage(), rowCount() - 1);
+    if (m_layoutAheadRow < first)
+        m_layoutAheadRow = first;
+    if (m_layoutAheadRow > last) {
+        m_layoutAhead.stop();
+        return;
+    }
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    m_delegate->layOutAhead(option, model()->index(m_layoutAheadRow++, 0, rootIndex()));
 }
 
 // --- painting -------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QTimer>
 
 namespace tavrolin {
 
@@ -120,6 +121,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:
@@ -139,6 +141,14 @@ private:
     void notifyFocusedItem();
     bool reorderOver(const QPoint &viewportPos);
     void endReorder();
+    // Lays out the texts of the rows in view ahead of their paint: the first
+    // layout of a text whose glyphs come from other fonts (CJK, colour
+    // emoji) loads those fonts, which would all fall on one paint otherwise.
+    // While the list is shown, one row per turn of the event loop; a list
+    // about to be shown is painted once off screen before its window maps,
+    // which renders the rows' glyphs too.
+    void startLayoutAhead();
+    void layOutNextRow();
 
     ItemDelegate *m_delegate;
     ColumnWidthTracker *m_tracker = nullptr;
@@ -150,6 +160,8 @@ private:
     bool m_dragArmed = false;
     QPoint m_pressPos;
     bool m_reordering = false;
+    QTimer m_layoutAhead;
+    int m_layoutAheadRow = 0;
 };
 
 } // namespace tavrolin

@@ -3,6 +3,7 @@
 #include "document/ItemListModel.h"
 #include "document/ItemText.h"
 #include "ui/list/ColumnWidthTracker.h"
+#include "ui/list/ItemDelegate.h"
 #include "ui/list/ShownText.h"
 
 #include <QApplication>
@@ -438,6 +439,57 @@ private slots:
         QCOMPARE(delegate->displayText(row.data(), QLocale()), shown);
         QCOMPARE(f.view.widthTracker()->maxWidth(), f.view.fontMetrics().horizontalAdvance(shown));
         f.view.viewport()->grab(); // paints it
+    }
+
+    void layoutAhead_firstPaintLaysOutNothing_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        // The list is set while the view is shown (one row per turn), or
+        // before (painted off screen as the view is shown).
+        QTest::addColumn<bool>("setWhileShown");
+        const QString cjk
+            = QString::fromUtf8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e \xf0\x9f\x98\x80");
+        for (const bool whileShown : {false, true}) {
+            const char *when = whileShown ? "set while shown" : "set before shown";
+            QTest::addRow("ASCII, more rows than fit, %s", when)
+                << 100 << QStringLiteral("item") << whileShown;
+            QTest::addRow("fewer rows than fit, %s", when)
+                << 3 << QStringLiteral("item") << whileShown;
+            // Glyphs from fonts other than the list's own.
+            QTest::addRow("CJK and colour emoji, %s", when) << 100 << cjk << whileShown;
+        }
+    }
+
+    // The texts of the rows in view are laid out before the list's first
+    // paint on screen; that paint finds every one.
+    void layoutAhead_firstPaintLaysOutNothing()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QFETCH(bool, setWhileShown);
+        ItemList items;
+        for (int i = 0; i < count; ++i)
+            items.Add((text + QString::number(i)).toUtf8());
+        ItemListModel model(items);
+        ItemListView view;
+        // Shown, so that its geometry is real, but never painted by the
+        // window system.
+        view.setAttribute(Qt::WA_DontShowOnScreen);
+        view.resize(300, 10 * view.rowHeight() + view.rowHeight() / 2);
+        if (!setWhileShown)
+            view.setModel(&model);
+        view.show();
+        if (setWhileShown)
+            view.setModel(&model);
+        const auto *delegate = qobject_cast<ItemDelegate *>(view.itemDelegate());
+        QVERIFY(delegate);
+        const int inView = std::min(count, view.viewport()->height() / view.rowHeight() + 1);
+        QTRY_COMPARE(delegate->layoutsMade(), inView);
+
+        view.viewport()->grab();
+        QCOMPARE(delegate->layoutsMade(), inView);
+        view.setModel(nullptr);
     }
 
     // The selected row is painted selected, the others not.
