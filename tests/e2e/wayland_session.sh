@@ -54,15 +54,25 @@ unset QT_QPA_PLATFORM
 
 title='Tavrolin - Editing \(untitled\)'
 
-# A free display number for the tracing proxy.
+# A free display number for the tracing proxy. xtrace leaves its socket
+# behind when it is stopped, so the number it had is given back below; a
+# wide range still finds a free one next to sockets that others left.
 fake=
-for n in $(seq 70 99); do
+for n in $(seq 70 599); do
   if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then fake=$n; break; fi
 done
 [ -n "$fake" ] || fail "no free display number for xtrace"
+remove_fake_socket() {
+  # Only the socket this script's xtrace made, once xtrace has ended.
+  if [ -n "${fake_socket_ours:-}" ] && [ -S "/tmp/.X11-unix/X$fake" ]; then
+    rm -f "/tmp/.X11-unix/X$fake"
+  fi
+}
+trap 'scratch_cleanup; stop_weston; remove_fake_socket' EXIT
 
 xtrace -n -d "$DISPLAY" -D ":$fake" -o "$work/x11-requests.log" -- "$program" >"$work/program.log" 2>&1 &
 pid=$!
+fake_socket_ours=1
 
 # An X window, while the program runs.
 x_window_or_end() {
@@ -79,6 +89,7 @@ grep 'ChangeProperty' "$work/x11-requests.log" | grep -F "$above" | grep '"_NET_
 kill "$pid"
 wait "$pid" 2>/dev/null
 pid=
+remove_fake_socket
 
 # The user's choice of platform stands: a Wayland client, no X window.
 # (Needs Qt's Wayland plugin, qt6-wayland.)
