@@ -7,6 +7,10 @@
 #     [LABELS <labels...>]
 #     [ENVIRONMENT <VAR=value...>])
 #
+# In the Windows build every test runs under wine64 (tests/support/wine-run.sh)
+# on a private Xvfb display, since the Windows platform plugin draws its
+# windows through Wine's X11 driver; XVFB and WM keep their meaning there.
+#
 # Naming: a QtTest program tests/<area>/<Subject>Test.cpp is the CTest test
 # <area>_<Subject>, with '/' in <area> written '_' (tests/ui/main/TForm1Test.cpp
 # is ui_main_TForm1); a script tests/<area>/<name>.sh is <area>_<name>.
@@ -30,7 +34,11 @@ function(tavrolin_add_qtest name)
   tavrolin_target_defaults(${name})
 
   set(cmd $<TARGET_FILE:${name}>)
-  if(T_XVFB)
+  if(WIN32)
+    set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh
+      ${PROJECT_SOURCE_DIR}/tests/support/wine-run.sh ${cmd})
+    set(T_XVFB ON)
+  elseif(T_XVFB)
     set(cmd ${PROJECT_SOURCE_DIR}/tests/support/with-xvfb.sh ${cmd})
   endif()
   add_test(NAME ${name} COMMAND ${cmd})
@@ -108,6 +116,11 @@ function(tavrolin_test_environment name xvfb wm)
     TAVROLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     TAVROLIN_BINARY_DIR=${CMAKE_BINARY_DIR}
     TAVROLIN_VERSION=${PROJECT_VERSION})
+  if(WIN32)
+    list(APPEND env
+      TAVROLIN_WINE_PREFIX=${TAVROLIN_WINE_PREFIX}
+      "TAVROLIN_WINE_PATH=${TAVROLIN_WINE_PATH}")
+  endif()
   if(xvfb)
     if(wm)
       list(APPEND env TAVROLIN_XVFB_WM=jwm)

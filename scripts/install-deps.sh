@@ -26,6 +26,10 @@ packages=(
   appstream dpkg-dev file groff-base libglib2.0-bin
   # the performance benchmark's runner
   python3
+  # the Windows build: the MinGW-w64 cross compiler (posix threads), Wine
+  # for its tests, NSIS for its installer; Qt for Windows is built from
+  # Debian's source package (dpkg-dev unpacks it)
+  g++-mingw-w64-x86-64-posix wine64 nsis xz-utils
 )
 
 missing=()

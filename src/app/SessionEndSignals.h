@@ -14,7 +14,8 @@ namespace tavrolin {
 // on the spot. The signal handler only writes a byte to a pipe; a
 // QSocketNotifier on the other end emits the signal from the event loop.
 // One object at a time; its destruction gives both signals back their
-// default action.
+// default action. Windows has no such signals: there the object stays
+// quiet, and the session's end comes through the session manager.
 class SessionEndSignals : public QObject
 {
     Q_OBJECT

@@ -1,7 +1,6 @@
 #include "app/TavrolinApplication.h"
 
 #include "Resources.h"
-#include "platform/FileName.h"
 #include "ui/common/Guarded.h"
 
 #include <QIcon>
@@ -17,14 +16,6 @@ TavrolinApplication::TavrolinApplication(int &argc, char **argv)
     // its own would have the platform append it to every window title.
     setApplicationName(QStringLiteral("Tavrolin"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavrolin.png")));
-}
-
-QStringList TavrolinApplication::programArguments(int argc, char **argv)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(fileNameFromBytes(QByteArray(argv[i])));
-    return arguments;
 }
 
 QByteArray TavrolinApplication::preferredPlatform(const QProcessEnvironment &environment)

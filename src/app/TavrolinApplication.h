@@ -23,6 +23,10 @@ public:
     // exactly as given. Construct the application with a count of 1 so that
     // Qt sees none of them: otherwise Qt would take a file named like one
     // of its options ("-reverse", "-style x") out of the command line.
+    // On Linux the arguments are argv's bytes as file names; on Windows they
+    // are the wide command line split as the system splits it (at blanks
+    // outside double quotes), since argv holds them in the ANSI code page
+    // and loses every character that has no place there.
     static QStringList programArguments(int argc, char **argv);
 
     // The Qt platform for a session with this environment, or empty to let

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under wine64: CTest's emulator
+# for the Windows tests (CMAKE_CROSSCOMPILING_EMULATOR), and the e2e
+# scripts' way to start the Windows program.
+#
+#   wine-run.sh <program.exe> [arguments...]
+#
+# Environment:
+#   TAVROLIN_WINE_PREFIX  the Wine prefix of this build (made on first use,
+#                         under a lock, so parallel tests share one)
+#   TAVROLIN_WINE_PATH    the folders of the DLLs (Qt's and the MinGW
+#                         runtime's): Unix folders ':'-separated, or Windows
+#                         folders ';'-separated
+#   TAVROLIN_WINE_LOG     where a QtTest program writes its log; empty
+#                         (the default) for a test, which gets a log file
+#                         that is shown after it ends ('-' for no log file)
+#
+# A QtTest program's output to the console does not reach a Unix pipe under
+# Wine, so its log goes to a file (-o <file>,txt) shown afterwards; its
+# qDebug output goes to standard error (QT_FORCE_STDERR_LOGGING). The exit
+# status is the program's.
+set -u
+program=${1:?usage: wine-run.sh <program.exe> [arguments...]}
+shift
+
+wine=${TAVROLIN_WINE:-}
+if [ -z "$wine" ]; then
+  for candidate in /usr/lib/wine/wine64 "$(command -v wine64 2>/dev/null)"; do
+    [ -n "$candidate" ] && [ -x "$candidate" ] && wine=$candidate && break
+  done
+fi
+[ -n "$wine" ] || { echo "wine-run: wine64 is not installed" >&2; exit 1; }
+
+prefix=${TAVROLIN_WINE_PREFIX:?wine-run: TAVROLIN_WINE_PREFIX is not set}
+export WINEPREFIX=$prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+dll_path=${TAVROLIN_WINE_PATH:-}
+if [ -n "$dll_path" ] && [[ $dll_path != *';'* ]] && [[ $dll_path == /* ]]; then
+  windows_path=
+  IFS=':' read -r -a folders <<<"$dll_path"
+  for folder in "${folders[@]}"; do
+    windows_path+="${windows_path:+;}Z:${folder//\//\\}"
+  done
+  dll_path=$windows_path
+fi
+export WINEPATH=$dll_path
+
+# The prefix is made once; a second test waits for the first to finish it.
+mkdir -p "$(dirname "$prefix")"
+(
+  flock 9
+  if [ ! -f "$prefix/.tavrolin-ready" ]; then
+    rm -rf "$prefix"
+    "$wine" wineboot --init >/dev/null 2>&1
+    # Wine does not hand QT_* variables of the Unix environment to its
+    # programs; the prefix's user environment does.
+    "$wine" reg add 'HKCU\Environment' /v QT_FORCE_STDERR_LOGGING /d 1 /f >/dev/null 2>&1
+    "$(dirname "$wine")/wineserver" -w 2>/dev/null || true
+    touch "$prefix/.tavrolin-ready"
+  fi
+) 9>"$prefix.lock"
+
+args=("$@")
+log=${TAVROLIN_WINE_LOG:-}
+tmp_log=
+if [ -z "$log" ]; then
+  tmp_log=$(mktemp --suffix=.log)
+  args+=(-o "Z:${tmp_log//\//\\},txt")
+fi
+"$wine" "$program" "${args[@]}"
+status=$?
+if [ -n "$tmp_log" ]; then
+  cat "$tmp_log"
+  rm -f "$tmp_log"
+fi
+exit $status
