@@ -1,5 +1,7 @@
 #include "app/IdleProbe.h"
 
+#include <QtGlobal>
+
 namespace tavrolin {
 
 // The benchmark measures the Linux program (its moments are CLOCK_MONOTONIC

@@ -37,6 +37,7 @@ fi
 # A Windows path of this machine's file, as the program sees it.
 windows_path() { "$wine" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 reg_query() { "$wine" reg query "$@" 2>/dev/null | tr -d '\r'; }
+reg_has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
 
 "$wine_run" "$installer" /S || fail "the installer failed (exit code $?)"
 "$(dirname "$wine")/wineserver" -w
@@ -75,16 +76,18 @@ expected=$(printf 'first\r\nsecond\r\n' | od -An -tx1)
 actual=$(od -An -tx1 "$list")
 [ "$actual" = "$expected" ] || fail "saved bytes differ: $(od -c "$list")"
 
-# The settings after the first shutdown: these five values, in this order.
+# The settings after the first shutdown: these five values and no other.
+# (Wine keeps a key's values sorted by name, so the order of writing does
+# not show here; the registry suite checks it.)
 settings=$(reg_query 'HKCU\Software\Morvane\Tavrolin')
-names=$(echo "$settings" | awk 'NF >= 2 && $2 ~ /^REG_/ {print $1}' | tr '\n' ' ')
-[ "$names" = "FontKeep PosKeep InitialDir LastFileKeep LastFile " ] ||
+names=$(echo "$settings" | awk 'NF >= 2 && $2 ~ /^REG_/ {print $1}' | sort | tr '\n' ' ')
+[ "$names" = "FontKeep InitialDir LastFile LastFileKeep PosKeep " ] ||
   fail "the settings key holds other values: $settings"
 echo "$settings" | grep -Eq '^ +FontKeep +REG_DWORD +0x0$' || fail "FontKeep: $settings"
 echo "$settings" | grep -Eq '^ +PosKeep +REG_DWORD +0x0$' || fail "PosKeep: $settings"
 echo "$settings" | grep -Eq '^ +LastFileKeep +REG_DWORD +0x1$' || fail "LastFileKeep: $settings"
-echo "$settings" | grep -Fq "LastFile    REG_SZ    $list_windows" ||
-  echo "$settings" | grep -Eq "^ +LastFile +REG_SZ +.*work list\.tvl$" || fail "LastFile: $settings"
+echo "$settings" | grep -Eq '^ +InitialDir +REG_SZ *$' || fail "InitialDir: $settings"
+echo "$settings" | grep -Fxq "    LastFile    REG_SZ    $list_windows" || fail "LastFile: $settings"
 
 # The file type, per user (Wine does not show it through HKEY_CLASSES_ROOT).
 classes='HKCU\Software\Classes'
@@ -102,7 +105,8 @@ reg_query "$classes\\TavrolinFile\\DefaultIcon" | grep -Eq "REG_SZ +$(printf '%s
 "$(dirname "$wine")/wineserver" -w
 [ ! -e "$installed/tavrolin.exe" ] || fail "the uninstaller left the program"
 [ ! -e "$start_menu/Tavrolin.lnk" ] || fail "the uninstaller left the Start-menu entry"
-reg_query "$classes\\TavrolinFile" | grep -q . && fail "the uninstaller left the file type"
+reg_has_key "$classes\\TavrolinFile" && fail "the uninstaller left the file type: $(reg_query "$classes\\TavrolinFile" /s)"
+reg_has_key "$classes\\.tvl" && fail "the uninstaller left .tvl: $(reg_query "$classes\\.tvl" /s)"
 reg_query 'HKCU\Software\Morvane\Tavrolin' | grep -q LastFileKeep || fail "the uninstaller removed the settings"
 
 echo "PASS"
