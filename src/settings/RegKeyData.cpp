@@ -24,4 +24,15 @@ void RegKeyData::set(RegValue value)
     values.append(std::move(value));
 }
 
+bool RegKeyData::remove(QByteArrayView name)
+{
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (QByteArrayView(values[i].name).compare(name, Qt::CaseInsensitive) == 0) {
+            values.remove(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace tavrolin

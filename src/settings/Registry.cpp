@@ -114,6 +114,30 @@ QString toText(const QByteArray &bytes)
 
 } // namespace
 
+// The open key: its file, the key's name in it, the contents read when it
+// was opened (nullopt: the file cannot be parsed) and the changes to
+// commit, in the order they were made.
+struct Registry::Key
+{
+    struct Change
+    {
+        RegValue value; // for a deletion only its name
+        bool deleted = false;
+    };
+
+    QString file;
+    QByteArray keyName;
+    std::optional<RegKeyData> contents;
+    QList<Change> pending;
+
+    const RegKeyData &readable() const;
+    const RegValue &dwordValue(const QString &name) const;
+    void write(RegValue value);
+    void commit();
+};
+
+Registry::Registry() = default;
+
 Registry::~Registry()
 {
     CloseKey();
@@ -132,6 +156,11 @@ QString Registry::fileForKey(const QString &path)
             return {};
     }
     return xdg::configHome() + u'/' + parts.join(u'/') + QStringLiteral(".reg");
+}
+
+QString Registry::keyForDisplay(const QString &path)
+{
+    return fileNameForDisplay(fileForKey(path));
 }
 
 bool Registry::OpenKey(const QString &path, bool canCreate)
@@ -185,35 +214,28 @@ bool Registry::OpenKey(const QString &path, bool canCreate)
     }
     }
 
-    m_open = true;
-    m_file = file;
-    m_keyName = keyName;
-    m_contents = std::move(contents);
+    m_key = std::make_unique<Key>(Key{file, keyName, std::move(contents), {}});
     return true;
 }
 
 void Registry::CloseKey()
 {
-    if (!m_open)
+    if (!m_key)
         return;
-    if (!m_pending.isEmpty())
-        commit();
-    m_open = false;
-    m_file.clear();
-    m_keyName.clear();
-    m_contents.reset();
-    m_pending.clear();
+    if (!m_key->pending.isEmpty())
+        m_key->commit();
+    m_key.reset();
 }
 
-void Registry::commit()
+void Registry::Key::commit()
 {
     try {
-        FileLock lock(m_file + QStringLiteral(".lock"));
+        FileLock lock(file + QStringLiteral(".lock"));
         if (!lock.tryLockFor(LockTimeout)) {
             qCWarning(lcSettings,
                 "Cannot store the settings in %s: another copy of the program holds it. "
                 "The file stays as it was",
-                qUtf8Printable(fileNameForDisplay(m_file)));
+                qUtf8Printable(fileNameForDisplay(file)));
             return;
         }
 
@@ -222,74 +244,87 @@ void Registry::commit()
         // link to something else) the link itself is replaced by a regular
         // file and whatever it pointed at stays untouched.
         QByteArray onDisk;
-        RegKeyData merged{m_keyName, {}};
+        RegKeyData merged{keyName, {}};
         LinkHandling links = LinkHandling::ReplaceLink;
-        switch (readSettingsFile(m_file, onDisk)) {
+        switch (readSettingsFile(file, onDisk)) {
         case ReadResult::Missing:
             break;
         case ReadResult::Unusable:
             qCWarning(lcSettings,
                 "Cannot store the settings in %s: it is no regular file the program may "
                 "replace. It stays as it was",
-                qUtf8Printable(fileNameForDisplay(m_file)));
+                qUtf8Printable(fileNameForDisplay(file)));
             return;
         case ReadResult::Ok:
-            if (std::optional<RegKeyData> parsed = parseKeyFile(onDisk, m_keyName)) {
+            if (std::optional<RegKeyData> parsed = parseKeyFile(onDisk, keyName)) {
                 merged = std::move(*parsed);
                 links = LinkHandling::FollowLink;
                 break;
             }
             [[fallthrough]];
         case ReadResult::TooLarge:
-            if (const std::optional<QString> aside = keepAside(m_file)) {
+            if (const std::optional<QString> aside = keepAside(file)) {
                 qCWarning(lcSettings,
                     "The settings file %s could not be read. It is kept as %s, and the "
                     "settings are stored in a new file",
-                    qUtf8Printable(fileNameForDisplay(m_file)),
+                    qUtf8Printable(fileNameForDisplay(file)),
                     qUtf8Printable(fileNameForDisplay(*aside)));
             } else {
                 qCWarning(lcSettings,
                     "The settings file %s could not be read, nor copied aside. It stays as it "
                     "was, and the settings are not stored",
-                    qUtf8Printable(fileNameForDisplay(m_file)));
+                    qUtf8Printable(fileNameForDisplay(file)));
                 return;
             }
             onDisk.clear();
             break;
         }
 
-        for (const RegValue &value : std::as_const(m_pending))
-            merged.set(value);
+        for (const Change &change : std::as_const(pending)) {
+            if (change.deleted)
+                merged.remove(change.value.name);
+            else
+                merged.set(change.value);
+        }
         const QByteArray bytes = regfile::serialize(merged);
         if (bytes != onDisk)
-            safeWriteFile(m_file, bytes, links);
+            safeWriteFile(file, bytes, links);
     } catch (const std::exception &error) {
         // A failed write leaves the old file; the user is not told.
         qCWarning(lcSettings, "Cannot store the settings in %s: %s. The file stays as it was",
-            qUtf8Printable(fileNameForDisplay(m_file)), error.what());
+            qUtf8Printable(fileNameForDisplay(file)), error.what());
     }
 }
 
-const RegKeyData &Registry::contents() const
+const RegKeyData &Registry::Key::readable() const
 {
-    if (!m_open || !m_contents)
+    if (!contents)
         throw ERegistryException(QStringLiteral("Failed to get data for the key"));
-    return *m_contents;
+    return *contents;
 }
 
 bool Registry::ValueExists(const QString &name) const
 {
-    return m_open && m_contents && m_contents->find(fromText(name)) != nullptr;
+    return m_key && m_key->contents && m_key->contents->find(fromText(name)) != nullptr;
 }
 
 bool Registry::isEmpty() const
 {
-    return m_open && m_contents && m_contents->values.isEmpty();
+    return m_key && m_key->contents && m_key->contents->values.isEmpty();
 }
 
-const RegValue &Registry::dwordValue(const QString &name) const
+std::optional<RegValue> Registry::rawValue(const QString &name) const
 {
-    const RegValue *value = contents().find(fromText(name));
+    if (!m_key || !m_key->contents)
+        return std::nullopt;
+    if (const RegValue *value = m_key->contents->find(fromText(name)))
+        return *value;
+    return std::nullopt;
+}
+
+const RegValue &Registry::Key::dwordValue(const QString &name) const
+{
+    const RegValue *value = readable().find(fromText(name));
     if (!value)
         throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
     if (value->type != REG_DWORD || value->data.size() != 4)
@@ -299,7 +334,9 @@ const RegValue &Registry::dwordValue(const QString &name) const
 
 int Registry::ReadInteger(const QString &name) const
 {
-    const QByteArray &d = dwordValue(name).data;
+    if (!m_key)
+        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+    const QByteArray &d = m_key->dwordValue(name).data;
     std::uint32_t number = 0;
     for (int b = 3; b >= 0; --b)
         number = (number << 8) | static_cast<unsigned char>(d[b]);
@@ -313,7 +350,9 @@ bool Registry::ReadBool(const QString &name) const
 
 QString Registry::ReadString(const QString &name) const
 {
-    const RegValue *value = contents().find(fromText(name));
+    if (!m_key)
+        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+    const RegValue *value = m_key->readable().find(fromText(name));
     if (!value || value->data.isEmpty())
         return {};
     if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
@@ -322,22 +361,22 @@ QString Registry::ReadString(const QString &name) const
     return toText(end < 0 ? value->data : value->data.left(end));
 }
 
-void Registry::write(RegValue value)
+void Registry::Key::write(RegValue value)
 {
-    if (!m_open)
-        throw ERegistryException::failedToSetData(QString::fromUtf8(value.name));
-    if (m_contents)
-        m_contents->set(value);
-    m_pending.append(std::move(value));
+    if (contents)
+        contents->set(value);
+    pending.append(Change{std::move(value)});
 }
 
 void Registry::WriteInteger(const QString &name, int value)
 {
+    if (!m_key)
+        throw ERegistryException::failedToSetData(name);
     const auto number = static_cast<std::uint32_t>(value);
     QByteArray data(4, '\0');
     for (int b = 0; b < 4; ++b)
         data[b] = static_cast<char>((number >> (8 * b)) & 0xff);
-    write(RegValue{fromText(name), REG_DWORD, data});
+    m_key->write(RegValue{fromText(name), REG_DWORD, data});
 }
 
 void Registry::WriteBool(const QString &name, bool value)
@@ -347,9 +386,22 @@ void Registry::WriteBool(const QString &name, bool value)
 
 void Registry::WriteString(const QString &name, const QString &value)
 {
+    if (!m_key)
+        throw ERegistryException::failedToSetData(name);
     QByteArray data = fromText(value);
     data.append('\0');
-    write(RegValue{fromText(name), REG_SZ, data});
+    m_key->write(RegValue{fromText(name), REG_SZ, data});
+}
+
+bool Registry::DeleteValue(const QString &name)
+{
+    // Only a value the key holds: one that is not there (or a key whose
+    // file cannot be parsed, which the commit replaces) has nothing to
+    // delete.
+    if (!m_key || !m_key->contents || !m_key->contents->remove(fromText(name)))
+        return false;
+    m_key->pending.append(Key::Change{RegValue{fromText(name), REG_NONE, {}}, true});
+    return true;
 }
 
 } // namespace tavrolin

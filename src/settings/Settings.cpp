@@ -1,6 +1,5 @@
 #include "settings/Settings.h"
 
-#include "platform/FileName.h"
 #include "platform/Logging.h"
 #include "settings/DesktopRegistration.h"
 #include "settings/Registry.h"
@@ -68,20 +67,13 @@ void writeSettings(Registry &reg, const SettingsWindow &window)
         reg.WriteString(QStringLiteral("LastFile"), window.CurrentFileName());
 }
 
-// The settings file, as messages name it.
+// The settings key (on Linux its file), as messages name it.
 QString settingsFileForDisplay()
 {
-    return fileNameForDisplay(Registry::fileForKey(res::settingsKeyPath()));
+    return Registry::keyForDisplay(res::settingsKeyPath());
 }
 
 } // namespace
-
-QString dialogFolderText(const QString &folder)
-{
-    if (folder.size() > 1 && folder.endsWith(u'/'))
-        return folder.chopped(1);
-    return folder;
-}
 
 void LoadSettings(SettingsWindow &window)
 {

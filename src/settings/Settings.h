@@ -23,8 +23,11 @@ void LoadSettings(SettingsWindow &window);
 // Never throws; a failed write is not reported.
 void SaveSettings(SettingsWindow &window);
 
-// A dialog's starting folder as the dialog takes it: a text of more than
-// one character that ends in '/' loses that '/'; "/" stays.
+// A dialog's starting folder as the dialog takes it. On Linux a text of
+// more than one character that ends in '/' loses that '/'; "/" stays. On
+// Windows a text of more than one character that ends in '\' loses that
+// '\' unless the character before it is a colon: "C:\Docs\" becomes
+// "C:\Docs", "C:\" stays.
 QString dialogFolderText(const QString &folder);
 
 } // namespace tavrolin

@@ -6,7 +6,7 @@
 #include "platform/FileName.h"
 #include "platform/Logging.h"
 #include "settings/Settings.h"
-#include "settings/XdgPaths.h"
+#include "settings/UserDataFolder.h"
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/QtDesktopDialogs.h"
@@ -213,7 +213,7 @@ void TForm1::logOff()
 
 QString TForm1::dataFolder()
 {
-    return xdg::dataHome() + QStringLiteral("/Morvane/Tavrolin");
+    return programDataFolder();
 }
 
 void TForm1::reportKeptItems()
