@@ -119,6 +119,7 @@ function(tavrolin_test_environment name xvfb wm)
   if(WIN32)
     list(APPEND env
       TAVROLIN_WINE_PREFIX=${TAVROLIN_WINE_PREFIX}
+      TAVROLIN_WINE_PRIVATE=1
       "TAVROLIN_WINE_PATH=${TAVROLIN_WINE_PATH}")
   endif()
   if(xvfb)

@@ -19,7 +19,9 @@ source "$(dirname "$0")/../support/scratch.sh"
 source "$(dirname "$0")/../support/x11.sh"
 
 wine_run=$TAVROLIN_SOURCE_DIR/tests/support/wine-run.sh
+# A prefix of this test's own, used by every step in turn.
 export TAVROLIN_WINE_PREFIX=$work/prefix
+unset TAVROLIN_WINE_PRIVATE
 export TAVROLIN_WINE_LOG=-
 # Nothing but what the installer put beside the program may be loaded.
 export TAVROLIN_WINE_PATH=

@@ -11,6 +11,14 @@
 #   TAVROLIN_WINE_PATH    the folders of the DLLs (Qt's and the MinGW
 #                         runtime's): Unix folders ':'-separated, or Windows
 #                         folders ';'-separated
+#   TAVROLIN_WINE_PRIVATE 1 (as CTest sets it): the program runs in a copy of
+#                         the prefix of its own, removed afterwards, so
+#                         that tests running at once never meet in one
+#                         registry (the settings key, the file type) or
+#                         one user folder, as each Linux test has a HOME
+#                         of its own. The copy links the prefix's files and
+#                         copies only the registry files, which Wine
+#                         rewrites.
 #   TAVROLIN_WINE_LOG     where a QtTest program writes its log; empty
 #                         (the default) for a test, which gets a log file
 #                         that is shown after it ends ('-' for no log file)
@@ -61,6 +69,17 @@ mkdir -p "$(dirname "$prefix")"
   fi
 ) 9>"$prefix.lock"
 
+private=
+if [ "${TAVROLIN_WINE_PRIVATE:-}" = 1 ]; then
+  private=$(mktemp -d "${TMPDIR:-/tmp}/tavrolin-wine.XXXXXX")
+  cp -al "$prefix/." "$private/" || { echo "wine-run: cannot copy the prefix" >&2; exit 1; }
+  for reg in "$private"/*.reg; do
+    cp --remove-destination "$prefix/$(basename "$reg")" "$reg"
+  done
+  rm -f "$private/.tavrolin-ready"
+  export WINEPREFIX=$private
+fi
+
 args=("$@")
 log=${TAVROLIN_WINE_LOG:-}
 tmp_log=
@@ -70,6 +89,12 @@ if [ -z "$log" ]; then
 fi
 "$wine" "$program" "${args[@]}"
 status=$?
+if [ -n "$private" ]; then
+  # The prefix's own server ends with its last program; then it goes.
+  "$(dirname "$wine")/wineserver" -k 2>/dev/null
+  "$(dirname "$wine")/wineserver" -w 2>/dev/null
+  rm -rf "$private"
+fi
 if [ -n "$tmp_log" ]; then
   cat "$tmp_log"
   rm -f "$tmp_log"
