@@ -5,6 +5,7 @@ set(TAVROLIN_FUZZ_SOURCES_itemfile
   ${TAVROLIN_ROOT}/src/document/ItemFileReader.cpp
   ${TAVROLIN_ROOT}/src/platform/Errors.cpp
   ${TAVROLIN_ROOT}/src/platform/FileName.cpp
+  ${TAVROLIN_ROOT}/src/platform/FileNamePosix.cpp
   ${TAVROLIN_ROOT}/src/platform/HugePages.cpp
   ${TAVROLIN_ROOT}/src/platform/OwnFile.cpp
   ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp
@@ -14,5 +15,6 @@ set(TAVROLIN_FUZZ_SOURCES_regfile
   ${TAVROLIN_ROOT}/src/settings/RegKeyData.cpp
   ${TAVROLIN_ROOT}/src/platform/Errors.cpp
   ${TAVROLIN_ROOT}/src/platform/FileName.cpp
+  ${TAVROLIN_ROOT}/src/platform/FileNamePosix.cpp
   ${TAVROLIN_ROOT}/src/platform/HugePages.cpp
   ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp)

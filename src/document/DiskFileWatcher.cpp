@@ -1,7 +1,6 @@
 #include "document/DiskFileWatcher.h"
 
 #include "document/PathWatch.h"
-#include "platform/FileName.h"
 
 #include <QTimer>
 
@@ -47,7 +46,7 @@ void DiskFileWatcher::watch(const QString &path)
     m_path = path;
     if (m_path.isEmpty())
         return;
-    m_watch = std::make_unique<PathWatch>(fileNameToBytes(m_path));
+    m_watch = std::make_unique<PathWatch>(m_path);
     connect(m_watch.get(), &PathWatch::noticed, this, &DiskFileWatcher::noticed);
 }
 

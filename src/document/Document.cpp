@@ -30,10 +30,11 @@ QString warningCaption()
 // separator follows that dot; empty otherwise.
 QString extensionOf(const QString &path)
 {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || path.lastIndexOf(u'/') > dot)
+    const QString name = lastPartOfFileName(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < 0)
         return QString();
-    return path.mid(dot);
+    return name.mid(dot);
 }
 
 // An item as the Undo and Redo commands name it: in double quotes, on one
@@ -163,7 +164,7 @@ std::optional<QString> Document::runDialog(bool save)
 QString Document::captionFor(
     const QString &applicationTitle, bool editMode, const QString &fileName)
 {
-    const QString shortName = fileNameForDisplay(fileName.mid(fileName.lastIndexOf(u'/') + 1));
+    const QString shortName = fileNameForDisplay(lastPartOfFileName(fileName));
     return applicationTitle + QStringLiteral(" - ")
         + (editMode ? QStringLiteral("Editing ") : QString()) + shortName;
 }
@@ -270,9 +271,8 @@ std::optional<QString> Document::keepUnsavedItems(const QString &dataFolder)
         return std::nullopt;
     QString kept;
     const bool untitled = m_currentFileName == untitledName();
-    const QByteArray listName = fileNameToBytes(m_currentFileName);
     const QByteArray prefix = (untitled ? QByteArrayLiteral("untitled.tvl")
-                                        : listName.mid(listName.lastIndexOf('/') + 1))
+                                        : fileNameToBytes(lastPartOfFileName(m_currentFileName)))
                                   .left(200)
         + ".unsaved-";
     if (!untitled) {

@@ -8,8 +8,10 @@
 namespace tavrolin {
 
 // What tells one version of a file from another without reading it: which
-// file it is (device and inode: a program that saves safely puts a new file
-// in place of the old one), its size, and when its contents last changed.
+// file it is (device and inode, on Windows the volume's serial number and
+// the file's index: a program that saves safely puts a new file in place of
+// the old one), its size, and when its contents last changed (nanoseconds
+// since 1970).
 // A change of the file's status alone (its permissions, owner, attributes,
 // links) is no new version. A symbolic link is followed to the file it
 // names; `link` says that the path was one.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -16,14 +16,16 @@ namespace tavrolin {
 // is watched as well.
 //
 // `noticed` says only that something may have changed, possibly more than
-// once for one change; the listener looks for itself. The path is bytes, as
-// the system takes them. Runs on the thread it was made on.
+// once for one change; the listener looks for itself. The path is a file
+// name as the program holds one (platform/FileName.h): each platform's
+// watch gives the system the name's exact form (its bytes, or its UTF-16).
+// Runs on the thread it was made on.
 class PathWatch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit PathWatch(const QByteArray &path, QObject *parent = nullptr);
+    explicit PathWatch(const QString &path, QObject *parent = nullptr);
     ~PathWatch() override;
 
     // Sets the watch up afresh from the path, as at the start.

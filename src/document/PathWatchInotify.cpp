@@ -3,6 +3,7 @@
 #include "document/PathWatch.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/FileName.h"
 
 #include <QByteArrayList>
 #include <QSocketNotifier>
@@ -201,11 +202,11 @@ struct PathWatch::Private
     }
 };
 
-PathWatch::PathWatch(const QByteArray &path, QObject *parent)
+PathWatch::PathWatch(const QString &path, QObject *parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
 {
-    d->path = absolute(path);
+    d->path = absolute(fileNameToBytes(path));
     d->fd.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!d->fd.isOpen())
         return; // out of watches: the file is still checked at every save

@@ -19,6 +19,10 @@ namespace tavrolin {
 QString fileNameFromBytes(const QByteArray &bytes);
 QByteArray fileNameToBytes(const QString &name);
 
+// On Windows a name is UTF-16, which is what a QString holds: it goes to the
+// system's W functions as it is, and these two serve only where a name is
+// stored as bytes.
+
 // This is the one place where a file name turns into bytes or back. Qt's
 // own file classes (QFile, QFileInfo, QDir, QSaveFile, QFileSystemWatcher,
 // QProcess) go through QFile::encodeName, which turns every byte that is not
@@ -35,16 +39,23 @@ QString fileNameForDisplay(const QString &name);
 // folders), byte for byte; empty when unset.
 QString fileNameFromEnvironment(const char *variable);
 
-// The running program file, as the system names it (/proc/self/exe).
+// The running program file, as the system names it (/proc/self/exe; on
+// Windows GetModuleFileNameW).
 QString programFilePath();
 
 // `name` made absolute against the current folder, with "." and ".."
 // resolved in the text (links are not followed), as QDir::cleanPath does.
+// On Windows GetFullPathNameW does it, and the result has backslashes.
 QString absoluteFileName(const QString &name);
 // `name` with doubled and trailing slashes, "." and ".." taken out of the text.
 QString cleanFileName(const QString &name);
 // The folder part of a path: "/a/b" gives "/a", "/b" gives "/", "b" gives ".".
+// On Windows both separators count, and a root keeps its own: "C:\a" gives
+// "C:\", "\\server\share\a" gives "\\server\share\".
 QString folderOfFileName(const QString &name);
+// The last part of a path, after its folder: "/a/b" gives "b" (on Windows
+// after the last separator or drive colon: "C:\a\b" and "C:b" give "b").
+QString lastPartOfFileName(const QString &name);
 
 // Whether `name` is there and is not a folder (links followed).
 bool isExistingNonFolder(const QString &name);
@@ -55,7 +66,9 @@ bool isFolder(const QString &name);
 bool isOwnFolder(const QString &name);
 // Makes the folder `name` and any missing folder above it, new ones with
 // `mode` (less the umask). True when it is a folder afterwards (links
-// followed).
+// followed). Windows has no modes: a new folder takes the rights of the one
+// above it, unless `mode` leaves out group and others (0700), which gives it
+// a DACL of this user's alone.
 bool makeFolders(const QString &name, mode_t mode = 0777);
 // The path with every link and "." or ".." resolved; empty when it does not
 // lead to anything.
@@ -67,7 +80,8 @@ QString canonicalFileName(const QString &name);
 std::optional<QByteArray> readSmallFile(
     const QString &name, qint64 maxSize, bool followLinks = true);
 
-// A file: URL that names exactly the file `name`.
+// A file: URL that names exactly the file `name` (on Windows
+// QUrl::fromLocalFile, which is exact there).
 QUrl fileUrl(const QString &name);
 
 } // namespace tavrolin

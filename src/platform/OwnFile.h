@@ -11,7 +11,9 @@ namespace tavrolin {
 
 // Files that the program makes for itself, beside a user's files or in its
 // own data folder. None is ever written over a file that was there before
-// or through a symbolic link at its name.
+// or through a symbolic link at its name. "Readable by the user alone" is
+// mode 0600 (a folder 0700); on Windows a DACL that lets in this user alone
+// and inherits nothing.
 
 // Creates a new file "<folder>/<prefix>XXXXXX" (XXXXXX six random letters
 // and digits), readable and writable by the user alone, writes the pieces

@@ -53,8 +53,12 @@ struct RegularFile
 
 // Reads the file at `path` whole, refusing anything but a regular file
 // before it is opened: a FIFO would block and a device such as /dev/zero
-// never ends, and opening some devices does something. The buffer is
-// allocated once at the file's size, with huge pages asked for.
+// never ends, and opening some devices does something. On Windows the
+// names of devices (CON, NUL, COM1, \\.\...) are refused before they are
+// opened, and a pipe or folder by the opened handle's type; the file is
+// opened sharing reading only, so that one another program holds open for
+// writing is refused (Unusable), as the item file format requires. The
+// buffer is allocated once at the file's size, with huge pages asked for.
 RegularFile readRegularFile(const QString &path, const RegularFileOptions &options = {});
 
 } // namespace tavrolin

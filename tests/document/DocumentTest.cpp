@@ -12,12 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
+#include <filesystem>
 #include <memory>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -29,16 +25,27 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
+// A file name as the system takes it: its bytes, or on Windows its UTF-16.
+std::filesystem::path systemPath(const QString &file)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(file.toStdWString());
+#else
+    return std::filesystem::path(fileNameToBytes(file).toStdString());
+#endif
+}
+
 // What another program does to the document's file (named byte for byte:
 // the name need not be UTF-8).
 void changeOnDisk(const QString &file, const QString &how, const QByteArray &bytes)
 {
-    const QByteArray name = fileNameToBytes(file);
+    const std::filesystem::path name = systemPath(file);
+    std::error_code error;
     if (how == u"replace") {
         // A safe save: a new file renamed over the old one.
         const QString other = file + s(".new");
         QVERIFY(writeBytesNamed(fileNameToBytes(other), bytes));
-        QCOMPARE(std::rename(fileNameToBytes(other).constData(), name.constData()), 0);
+        std::filesystem::rename(systemPath(other), name, error);
     } else if (how == u"inPlace") {
         // The same file rewritten. Past the file system's timestamp tick,
         // so that a rewrite of the same size shows in the time.
@@ -46,17 +53,43 @@ void changeOnDisk(const QString &file, const QString &how, const QByteArray &byt
         QVERIFY(writeBytesNamed(fileNameToBytes(file), bytes));
     } else if (how == u"truncate") {
         QTest::qSleep(30);
-        QCOMPARE(::truncate(name.constData(), 0), 0);
+        std::filesystem::resize_file(name, 0, error);
     } else if (how == u"chmod") {
         // The file's status only, not its contents.
         QTest::qSleep(30);
-        QCOMPARE(::chmod(name.constData(), 0600), 0);
+        std::filesystem::permissions(
+            name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, error);
     } else if (how == u"delete") {
-        QCOMPARE(::unlink(name.constData()), 0);
+        std::filesystem::remove(name, error);
     } else {
         QVERIFY(how == u"none");
     }
+    QVERIFY2(!error, error.message().c_str());
 }
+
+// Makes a symbolic link at `link` to `target`. Windows lets only a
+// privileged user (or one in developer mode) make one: a test skips then.
+std::error_code makeSymbolicLink(const QString &target, const QString &link)
+{
+    std::error_code error;
+    std::filesystem::create_symlink(systemPath(target), systemPath(link), error);
+    return error;
+}
+
+#ifdef Q_OS_WIN
+constexpr bool linksNeedPrivilege = true;
+#else
+constexpr bool linksNeedPrivilege = false;
+#endif
+
+#define MAKE_SYMBOLIC_LINK(target, link)                                                           \
+    do {                                                                                           \
+        if (const std::error_code error = makeSymbolicLink(target, link)) {                        \
+            if (linksNeedPrivilege)                                                                \
+                QSKIP(("no symbolic link can be made here: " + error.message()).c_str());          \
+            QFAIL(error.message().c_str());                                                        \
+        }                                                                                          \
+    } while (false)
 
 // A history that only writes down the names the Undo command would show.
 class NamesHistory : public EditHistory
@@ -143,8 +176,15 @@ private slots:
             << false << s("/home/u/Lists/work.tvl") << s("Tavrolin - work.tvl");
         QTest::addRow("edit, path") << true << s("/a.b/work") << s("Tavrolin - Editing work");
         QTest::addRow("no folder") << false << s("work.tvl") << s("Tavrolin - work.tvl");
+#ifdef Q_OS_WIN
+        QTest::addRow("backslash path")
+            << false << s("C:\\Lists\\work.tvl") << s("Tavrolin - work.tvl");
+        QTest::addRow("drive and name")
+            << true << s("C:work.tvl") << s("Tavrolin - Editing work.tvl");
+#else
         QTest::addRow("backslash is no separator")
             << false << s("/x/C:\\a\\b.tvl") << s("Tavrolin - C:\\a\\b.tvl");
+#endif
         QTest::addRow("empty name") << false << QString() << s("Tavrolin - ");
         // A byte that is not UTF-8 shows as U+FFFD, as file managers show it.
         QTest::addRow("name not UTF-8")
@@ -772,8 +812,6 @@ private slots:
 
         const QByteArray ours("A\r\nB\r\n");
         const QByteArray plain("list.tvl");
-        // The name as another system wrote it: a Latin-1 byte, not UTF-8.
-        const QByteArray latin1("liste-\xe9.tvl");
         QTest::addRow("replaced, No")
             << s("replace") << false << true << QByteArray("other\r\n") << plain;
         QTest::addRow("replaced, Yes") << s("replace") << true << true << ours << plain;
@@ -783,11 +821,16 @@ private slots:
         QTest::addRow("deleted: written again") << s("delete") << false << false << ours << plain;
         QTest::addRow("unchanged") << s("none") << false << false << ours << plain;
         QTest::addRow("permissions changed") << s("chmod") << false << false << ours << plain;
+#ifndef Q_OS_WIN
+        // The name as another system wrote it: a Latin-1 byte, not UTF-8
+        // (names are bytes on POSIX systems only).
+        const QByteArray latin1("liste-\xe9.tvl");
         QTest::addRow("name not UTF-8, replaced, No")
             << s("replace") << false << true << QByteArray("other\r\n") << latin1;
         QTest::addRow("name not UTF-8, rewritten in place, No")
             << s("inPlace") << false << true << QByteArray("Z\r\n") << latin1;
         QTest::addRow("name not UTF-8, unchanged") << s("none") << false << false << ours << latin1;
+#endif
     }
 
     void save_fileChangedOnDisk_asksBeforeOverwriting()
@@ -985,7 +1028,7 @@ private slots:
         if (planted) {
             openFile(file, "A\r\n");
         } else {
-            QVERIFY(QFile::link(target, file));
+            MAKE_SYMBOLIC_LINK(target, file);
             openFile(target, "A\r\n");
             m_doc->setCurrentFileName(file);
             m_doc->OpenDocument();
@@ -995,10 +1038,10 @@ private slots:
         m_view->calls.clear();
 
         if (planted) {
-            QVERIFY(QFile::link(target, file + s(".new")));
-            QCOMPARE(std::rename(QFile::encodeName(file + s(".new")).constData(),
-                         QFile::encodeName(file).constData()),
-                0);
+            MAKE_SYMBOLIC_LINK(target, file + s(".new"));
+            std::error_code error;
+            std::filesystem::rename(systemPath(file + s(".new")), systemPath(file), error);
+            QVERIFY2(!error, error.message().c_str());
         } else {
             changeOnDisk(target, s("replace"), "theirs\r\n");
         }

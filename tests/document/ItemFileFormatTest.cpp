@@ -1,7 +1,6 @@
 #include "document/ItemList.h"
 #include "platform/Errors.h"
 
-#include "DroppedFileCapabilities.h"
 #include "FileBytes.h"
 #include "ItemListContents.h"
 
@@ -9,7 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
+#include "DroppedFileCapabilities.h"
+
 #include <sys/stat.h>
+#endif
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -222,10 +225,15 @@ private slots:
         QTest::addRow("missing file") << QStringLiteral("missing");
         QTest::addRow("missing folder") << QStringLiteral("missingFolder");
         QTest::addRow("folder") << QStringLiteral("folder");
+        QTest::addRow("empty path") << QStringLiteral("empty");
+#ifdef Q_OS_WIN
+        // Every folder has the devices' names; opening one reaches the device.
+        QTest::addRow("device name") << QStringLiteral("device");
+#else
         QTest::addRow("FIFO") << QStringLiteral("fifo");
         QTest::addRow("/dev/zero") << QStringLiteral("devzero");
         QTest::addRow("no read permission") << QStringLiteral("unreadable");
-        QTest::addRow("empty path") << QStringLiteral("empty");
+#endif
     }
 
     void loadError_leavesListUnchanged()
@@ -238,7 +246,12 @@ private slots:
             p = path(QStringLiteral("no-folder/list.tvl"));
         } else if (kind == u"folder") {
             p = m_dir.path();
-        } else if (kind == u"fifo") {
+        }
+#ifdef Q_OS_WIN
+        if (kind == u"device")
+            p = path(QStringLiteral("CON.tvl"));
+#else
+        if (kind == u"fifo") {
             p = path(QStringLiteral("pipe.tvl"));
             QFile::remove(p);
             QCOMPARE(::mkfifo(QFile::encodeName(p).constData(), 0600), 0);
@@ -255,6 +268,7 @@ private slots:
             QSKIP(QByteArray(
                 "root reads any file and the capabilities cannot be dropped: " + dropped.why())
                       .constData());
+#endif
 
         ItemList list;
         fill(list, {"keep", "me"});

@@ -10,7 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -28,10 +32,19 @@ private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
     QString dataFolder() const { return path(QStringLiteral("data/Morvane/Tavrolin")); }
 
-    static mode_t modeOf(const QString &path)
+    // Whether only the user may use the file or folder at `path`: mode 0600
+    // or 0700 (on Windows: a DACL of the user's alone, which
+    // OwnFileWinTest checks).
+    static void verifyPrivate(const QString &path, int mode)
     {
+#ifdef Q_OS_WIN
+        Q_UNUSED(path);
+        Q_UNUSED(mode);
+#else
         struct stat st = {};
-        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(mode));
+#endif
     }
 
 private slots:
@@ -50,7 +63,7 @@ private slots:
             fileNameFromBytes(QFile::encodeName(dataFolder()) + "/caf\xe9.tvl.unsaved-ABCDEF")};
         QVERIFY(noteKeptItems(dataFolder(), first));
         QVERIFY(noteKeptItems(dataFolder(), second));
-        QCOMPARE(modeOf(dataFolder()), mode_t(0700));
+        verifyPrivate(dataFolder(), 0700);
 
         const QList<KeptItemsNote> notes = keptItemsNotes(dataFolder());
         QCOMPARE(notes.size(), 2);
@@ -79,7 +92,14 @@ private slots:
         const QString target = path(QStringLiteral("users-file"));
         QVERIFY(writeBytes(target, QByteArray("mine\0/x\0", 8)));
         const QString notes = dataFolder() + QStringLiteral("/unsaved-items-kept");
-        QVERIFY(QFile::link(target, notes));
+        std::error_code error;
+        std::filesystem::create_symlink(target.toStdWString(), notes.toStdWString(), error);
+#ifdef Q_OS_WIN
+        // Making a symbolic link takes a privilege on Windows.
+        if (error)
+            QSKIP(("no symbolic link can be made here: " + error.message()).c_str());
+#endif
+        QVERIFY2(!error, error.message().c_str());
 
         QVERIFY(!noteKeptItems(dataFolder(), {QStringLiteral("/l.tvl"), QStringLiteral("/k")}));
         QVERIFY(keptItemsNotes(dataFolder()).isEmpty());
@@ -103,7 +123,7 @@ private slots:
         QVERIFY(kept);
         QCOMPARE(QFileInfo(*kept).absolutePath(), m_dir->path());
         QCOMPARE(readBytes(*kept), QByteArrayLiteral("b\r\na\r\n"));
-        QCOMPARE(modeOf(*kept), mode_t(0600));
+        verifyPrivate(*kept, 0600);
         QCOMPARE(readBytes(list), QByteArrayLiteral("a\r\n"));
         QVERIFY(doc.Modified());
     }

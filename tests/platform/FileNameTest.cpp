@@ -6,9 +6,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace tavrolin;
 
@@ -59,6 +61,9 @@ private slots:
         QCOMPARE(fileNameToBytes(name), bytes);
     }
 
+#ifndef Q_OS_WIN
+    // Names as bytes reach the system on POSIX systems only; the Windows
+    // forms of these are in FileNameWinTest.
     void isExistingNonFolder_findsNonUtf8Names()
     {
         QTemporaryDir dir;
@@ -72,6 +77,8 @@ private slots:
         QVERIFY(!isExistingNonFolder(dir.filePath(QStringLiteral("missing"))));
         QVERIFY(!isExistingNonFolder(QString()));
     }
+
+#endif
 
     // Shown to the user: a byte that is not UTF-8 as U+FFFD; real
     // characters, those outside the BMP included, as they are.
@@ -95,6 +102,7 @@ private slots:
         QCOMPARE(fileNameForDisplay(fileNameFromBytes(bytes)), shown);
     }
 
+#ifndef Q_OS_WIN
     // A relative name (from the command line) in a current folder whose
     // name is not UTF-8 keeps the folder's bytes.
     void absoluteFileName_keepsTheCurrentFoldersBytes()
@@ -166,6 +174,7 @@ private slots:
         if (read)
             QCOMPARE(*got, contents);
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(FileNameTest)

@@ -1,10 +1,11 @@
 #include "platform/RegularFile.h"
 
+#include "FileBytes.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <filesystem>
 
 using namespace tavrolin;
 
@@ -63,19 +64,19 @@ private slots:
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QByteArray file = QFile::encodeName(dir.filePath(QStringLiteral("f")));
-        const QByteArray written = kind == u"empty" ? QByteArray() : QByteArray("0123456789");
-        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        QVERIFY(fd >= 0);
-        QCOMPARE(::write(fd, written.constData(), size_t(written.size())), written.size());
-        QCOMPARE(::close(fd), 0);
-        QString path = QFile::decodeName(file);
-        if (kind == u"missing")
+        const QString file = dir.filePath(QStringLiteral("f"));
+        QVERIFY(test::writeBytes(file, kind == u"empty" ? QByteArray() : QByteArray("0123456789")));
+        QString path = file;
+        if (kind == u"missing") {
             path = dir.filePath(QStringLiteral("missing"));
-        else if (kind == u"folder")
+        } else if (kind == u"folder") {
             path = dir.path();
-        else if (kind == u"hardlink")
-            QCOMPARE(::link(file.constData(), QByteArray(file + "-again").constData()), 0);
+        } else if (kind == u"hardlink") {
+            std::error_code error;
+            std::filesystem::create_hard_link(
+                file.toStdWString(), QString(file + u"-again").toStdWString(), error);
+            QVERIFY2(!error, error.message().c_str());
+        }
 
         const std::atomic<bool> stop{stopped};
         RegularFileOptions options;

@@ -2,23 +2,29 @@
 #include "document/ItemList.h"
 #include "platform/Errors.h"
 
-#include "DroppedFileCapabilities.h"
 #include "FileBytes.h"
-#include "ImmutableFlag.h"
-#include "MountGuard.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+// The save's POSIX side: modes, owners, extended attributes, links, mounts.
+// What Windows keeps of a file is in SafeWriteWinTest.
+#ifndef Q_OS_WIN
+#include "DroppedFileCapabilities.h"
+#include "ImmutableFlag.h"
+#include "MountGuard.h"
+
 #include <cerrno>
 #include <ctime>
-#include <optional>
 
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#endif
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -30,6 +36,7 @@ QString s(const char *text)
     return QString::fromUtf8(text);
 }
 
+#ifndef Q_OS_WIN
 // The value of one extended attribute, empty when there is none.
 QByteArray attribute(const QString &path, const char *name)
 {
@@ -53,6 +60,7 @@ bool fillUp(const QString &path)
     ::close(fd);
     return full;
 }
+#endif
 
 } // namespace
 
@@ -127,6 +135,7 @@ private slots:
         QCOMPARE(readBytes(p), expected);
     }
 
+#ifndef Q_OS_WIN
     // What a killed save left behind goes with the next good save of that
     // file, and nothing else does: a file goes only when it is provably one
     // of the program's temporaries (its name, the marker attribute, ours,
@@ -478,6 +487,8 @@ private slots:
         QCOMPARE(entriesOf(temp), QStringList());
     }
 
+#endif
+
     void missingFolder_cannotCreate()
     {
         QTemporaryDir dir;
@@ -491,6 +502,7 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), QStringList());
     }
 
+#ifndef Q_OS_WIN
     // Disk full, for a text that fits a stdio-sized buffer and one that
     // does not: the old file stays byte for byte, no temporary file stays.
     void diskFull_keepsOldFile_data()
@@ -598,6 +610,7 @@ private slots:
         QCOMPARE(readBytes(original), QByteArray("old\r\n"));
         QCOMPARE(entriesOf(source.path()), QStringList{s("doc.tvl")});
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(SafeWriteTest)

@@ -30,6 +30,8 @@ patterns=(
 allowed=(
   # The one place.
   'src/platform/FileName.cpp *'
+  # Its Windows form: a name is UTF-16 there, which Qt converts losslessly.
+  'src/platform/FileNameWin.cpp QUrl::fromLocalFile'
   # Qt's file dialog lists and returns names as text, so a name that is not
   # UTF-8 cannot be picked in it; such a list opens from the command line
   # and from LastFile, which keep its bytes.

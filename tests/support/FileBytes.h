@@ -7,8 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace tavrolin::test {
 
@@ -36,6 +38,19 @@ inline bool writeBytesMakingFolders(const QString &path, const QByteArray &bytes
     return QDir().mkpath(QFileInfo(path).absolutePath()) && writeBytes(path, bytes);
 }
 
+#ifdef Q_OS_WIN
+// On Windows a name is UTF-16, and Qt's file classes take it as it is: the
+// bytes of a name are its UTF-8 there (fileNameToBytes).
+inline QByteArray readBytesNamed(const QByteArray &name)
+{
+    return readBytes(QString::fromUtf8(name));
+}
+
+inline bool writeBytesNamed(const QByteArray &name, const QByteArray &bytes)
+{
+    return writeBytes(QString::fromUtf8(name), bytes);
+}
+#else
 // readBytes and writeBytes on a file named byte for byte (`name` need not
 // be UTF-8, and no conversion of Qt's touches it).
 inline QByteArray readBytesNamed(const QByteArray &name)
@@ -61,6 +76,7 @@ inline bool writeBytesNamed(const QByteArray &name, const QByteArray &bytes)
     }
     return f.write(bytes) == bytes.size() && f.flush();
 }
+#endif
 
 // Every entry of a folder, hidden ones included, sorted.
 inline QStringList entriesOf(const QString &folder)

@@ -1,0 +1,159 @@
+// The program's own files on Windows. "Readable by the user alone" is a
+// protected DACL with one entry, for the user (privateSecurityDescriptor);
+// a link at a name is never opened as its target (CREATE_NEW, and
+// FILE_FLAG_OPEN_REPARSE_POINT with a check of what was opened).
+
+#include "platform/OwnFile.h"
+
+#include "platform/Errors.h"
+#include "platform/FileName.h"
+#include "platform/NativeFile.h"
+#include "platform/RegularFile.h"
+
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX // Qt may have defined it
+#endif
+#include <windows.h>
+
+namespace tavrolin {
+namespace {
+
+QString randomSuffix()
+{
+    static constexpr char letters[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix(6, Qt::Uninitialized);
+    for (QChar &c : suffix)
+        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return suffix;
+}
+
+// `name` in `folder`, joined with the separator the folder's name uses.
+QString inFolder(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        return folder + name;
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    const bool slashes = slash >= 0 && slash > folder.lastIndexOf(u'\\');
+    return folder + (slashes ? u'/' : u'\\') + name;
+}
+
+// A regular file of this user with no other name (the handle has
+// READ_CONTROL).
+bool isOwnPlainFile(HANDLE file)
+{
+    const std::optional<NativeFileInfo> info = nativeFileInfo(file);
+    return info && info->isRegular() && info->links == 1 && isOwnedByCurrentUser(file);
+}
+
+bool writeAllTo(HANDLE file, QByteArrayView data)
+{
+    while (!data.isEmpty()) {
+        DWORD n = 0;
+        const DWORD ask = DWORD(std::min<qsizetype>(data.size(), qsizetype(1) << 30));
+        if (!::WriteFile(file, data.data(), ask, &n, nullptr) || n == 0)
+            return false;
+        data = data.sliced(qsizetype(n));
+    }
+    return true;
+}
+
+// Removes the file of `handle` (opened with DELETE) through the handle
+// itself, so that no other file that took its name meanwhile goes.
+bool removeThrough(HANDLE file)
+{
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    return ::SetFileInformationByHandle(
+        file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+} // namespace
+
+QString writeNewFile(
+    const QString &folder, const QByteArray &prefix, const SafeWriteProducer &produce)
+{
+    if (!isFolder(folder))
+        throw EFCreateError::forPath(folder);
+    const std::shared_ptr<void> descriptor = privateSecurityDescriptor();
+    SECURITY_ATTRIBUTES security = {sizeof security, descriptor.get(), FALSE};
+
+    const QString start = fileNameFromBytes(prefix);
+    QString path;
+    NativeHandle file;
+    for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
+        path = inFolder(folder, start + randomSuffix());
+        // CREATE_NEW: a file or a link at the name is never opened.
+        file.reset(::CreateFileW(nativeFileName(path), GENERIC_WRITE | DELETE, 0,
+            descriptor ? &security : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file.isOpen() && ::GetLastError() != ERROR_FILE_EXISTS
+            && ::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    if (!file.isOpen())
+        throw EFCreateError::forPath(folder);
+
+    bool written = true;
+    try {
+        for (QByteArrayView piece = produce(); written && !piece.isEmpty(); piece = produce())
+            written = writeAllTo(file.get(), piece);
+    } catch (...) {
+        removeThrough(file.get());
+        throw;
+    }
+    if (!written || !::FlushFileBuffers(file.get())) {
+        removeThrough(file.get());
+        throw EWriteError::standard();
+    }
+    if (!file.close()) {
+        ::DeleteFileW(nativeFileName(path));
+        throw EWriteError::standard();
+    }
+    return path;
+}
+
+bool makeOwnFolder(const QString &path)
+{
+    makeFolders(path, 0700);
+    return isOwnFolder(path);
+}
+
+bool appendToOwnFile(const QString &path, const QByteArray &record)
+{
+    const std::shared_ptr<void> descriptor = privateSecurityDescriptor();
+    SECURITY_ATTRIBUTES security = {sizeof security, descriptor.get(), FALSE};
+    NativeHandle file(
+        ::CreateFileW(nativeFileName(path), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | READ_CONTROL,
+            FILE_SHARE_READ, descriptor ? &security : nullptr, OPEN_ALWAYS,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.isOpen() || !isOwnPlainFile(file.get()))
+        return false;
+    return writeAllTo(file.get(), record) && ::FlushFileBuffers(file.get()) && file.close();
+}
+
+std::optional<QByteArray> readOwnFile(const QString &path, qsizetype maxSize)
+{
+    return readRegularFile(
+        path, {.maxSize = maxSize, .cutAtMaxSize = true, .followLinks = false, .ownFileOnly = true})
+        .takeContents();
+}
+
+void removeOwnFile(const QString &path)
+{
+    if (path.isEmpty() || isDeviceName(path))
+        return;
+    const NativeHandle file(
+        ::CreateFileW(nativeFileName(path), DELETE | FILE_READ_ATTRIBUTES | READ_CONTROL,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+            FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file.isOpen() && isOwnPlainFile(file.get()))
+        removeThrough(file.get());
+}
+
+} // namespace tavrolin
