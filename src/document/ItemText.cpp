@@ -1,5 +1,6 @@
 #include "document/ItemText.h"
 
+#include "document/CodePage.h"
 #include "platform/HugePages.h"
 
 #include <QAnyStringView>
@@ -37,15 +38,6 @@ QString decodeLarge(QStringDecoder &decoder, QByteArrayView bytes)
     return text;
 }
 
-QString decodeLegacy(QStringDecoder &decoder, QByteArrayView bytes)
-{
-    if (!decoder.isValid())
-        return QString::fromLatin1(bytes);
-    QString text = bytes.size() >= largeText ? decodeLarge(decoder, bytes) : decoder.decode(bytes);
-    decoder.resetState();
-    return text;
-}
-
 // `bytes`, valid UTF-8, as text. A leading byte order mark (the first item
 // of a file written with one) is a character of the item like any other:
 // QString::fromUtf8 would drop it, and an item confirmed unchanged would
@@ -64,11 +56,6 @@ QByteArray encodeLarge(QStringEncoder &encoder, QStringView text)
     const char *end = encoder.appendToBuffer(bytes.data(), text);
     bytes.truncate(end - bytes.constData());
     return bytes;
-}
-
-QByteArray encode(QStringEncoder &encoder, QStringView text)
-{
-    return text.size() >= largeText ? encodeLarge(encoder, text) : encoder.encode(text);
 }
 
 } // namespace
@@ -142,21 +129,14 @@ QByteArray legacyCodePageFor(const QLocale &locale)
 
 QByteArray legacyCodePage()
 {
-    static const QByteArray codePage = [] {
-        const QByteArray chosen = legacyCodePageFor(QLocale::system());
-        return QStringDecoder(chosen.constData()).isValid() ? chosen : westernCodePage;
-    }();
-    return codePage;
+    return systemLegacyCodePage();
 }
 
 namespace {
 
 QString decodeInLegacyCodePage(QByteArrayView bytes)
 {
-    // One decoder per thread: the column width is measured on more than one.
-    thread_local QStringDecoder decoder(
-        legacyCodePage().constData(), QStringDecoder::Flag::Stateless);
-    return decodeLegacy(decoder, bytes);
+    return decodeCodePage(bytes, legacyCodePage());
 }
 
 } // namespace
@@ -324,8 +304,7 @@ QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage)
 {
     if (bytes.isValidUtf8())
         return decodeUtf8(bytes);
-    QStringDecoder decoder(codePage.constData(), QStringDecoder::Flag::Stateless);
-    return decodeLegacy(decoder, bytes);
+    return decodeCodePage(bytes, codePage);
 }
 
 bool isItemText(QStringView text, QByteArrayView bytes, const QByteArray &codePage)
@@ -358,12 +337,9 @@ QByteArray encodeChangedItemText(
     const QString &text, QByteArrayView original, const QByteArray &codePage)
 {
     if (!original.isValidUtf8()) {
-        QStringEncoder encoder(codePage.constData(), QStringEncoder::Flag::Stateless);
-        if (encoder.isValid()) {
-            QByteArray bytes = encode(encoder, text);
-            if (!encoder.hasError() && decodeItemText(bytes, codePage) == text)
-                return bytes;
-        }
+        std::optional<QByteArray> bytes = encodeCodePage(text, codePage);
+        if (bytes && decodeItemText(*bytes, codePage) == text)
+            return *std::move(bytes);
     }
     // toUtf8 is the rule, which writes a lone surrogate as '?' where the
     // encoder writes a replacement character.

@@ -14,19 +14,21 @@ namespace tavrolin {
 // other programs, and only for the items concerned.
 //
 // A line that is valid UTF-8 is UTF-8. Any other line was most likely
-// written on Windows in a legacy 8-bit code page, and is read in the code
-// page that goes with the user's locale (Windows-1252 where nothing better
-// is known): every byte then stands for a character, so nothing turns into
+// written on Windows in a legacy 8-bit code page, and is read in the
+// system's legacy code page (systemLegacyCodePage(), document/CodePage.h):
+// on Linux the one that goes with the user's locale (Windows-1252 where
+// nothing better is known), on Windows the ANSI code page. In a single-byte
+// code page every byte then stands for a character, so nothing turns into
 // replacement characters on screen or on its way to another program.
 
 // The Windows code page that 8-bit text of a user of `locale` is most
-// likely in, as a name QStringDecoder knows ("windows-1251" for Russian,
-// "Shift_JIS" for Japanese, ...); "windows-1252" when the language tells
-// nothing better.
+// likely in, by the name document/CodePage.h converts ("windows-1251" for
+// Russian, "Shift_JIS" for Japanese, ...); "windows-1252" when the
+// language tells nothing better.
 QByteArray legacyCodePageFor(const QLocale &locale);
 
-// The code page of this process: legacyCodePageFor(QLocale::system()),
-// chosen at the first use; "windows-1252" should Qt not know that one.
+// The code page of this process: systemLegacyCodePage(), chosen at the
+// first use.
 QByteArray legacyCodePage();
 
 // The text of an item's bytes: UTF-8 when they are valid UTF-8, else in

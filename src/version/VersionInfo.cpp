@@ -1,7 +1,5 @@
 #include "version/VersionInfo.h"
 
-#include "version/ElfSection.h"
-
 #include <algorithm>
 
 namespace tavrolin {
@@ -116,14 +114,6 @@ QString hex4(quint16 value)
 const QString defaultTableName = QStringLiteral("040904E4");
 
 } // namespace
-
-VersionInfo VersionInfo::fromFile(const QString &path)
-{
-    const std::optional<QByteArray> block = readElfSection(path, QByteArray(SectionName));
-    if (!block)
-        return {};
-    return fromBlock(*block);
-}
 
 VersionInfo VersionInfo::fromBlock(QByteArrayView block)
 {

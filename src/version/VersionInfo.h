@@ -14,7 +14,8 @@ namespace tavrolin {
 
 // The version information that a program file carries: a version block
 // (fixed versions, a translation list and string tables, in the layout that
-// VersionInfoBuilder writes) kept in the ELF section ".tavrolin_version".
+// VersionInfoBuilder writes), kept in the ELF section ".tavrolin_version" on
+// Linux and as the VERSIONINFO resource on Windows.
 //
 // Reading never fails: a missing, unreadable, truncated or malformed file
 // or block gives an object without version information, whose texts are
@@ -22,6 +23,7 @@ namespace tavrolin {
 class VersionInfo
 {
 public:
+    // The ELF section that holds the block (Linux).
     static inline constexpr char SectionName[] = ".tavrolin_version";
 
     // Reads the version block of the program file at `path`.

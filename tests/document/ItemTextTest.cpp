@@ -1,8 +1,20 @@
 #include "document/ItemText.h"
 
+#include "document/CodePage.h"
+
 #include <QLocale>
 #include <QStringDecoder>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 using namespace tavrolin;
 
@@ -57,6 +69,17 @@ private slots:
         QTest::addRow("Shift_JIS: Japanese")
             << QByteArray("Shift_JIS") << QByteArray("\x93\xfa\x96\x7b")
             << QStringLiteral("\u65e5\u672c");
+        QTest::addRow("Shift_JIS: half-width katakana and ASCII") << QByteArray(
+            "Shift_JIS") << QByteArray("\xb1\xb2 ab") << QStringLiteral("\uff71\uff72 ab");
+        QTest::addRow("GBK: simplified Chinese")
+            << QByteArray("GBK") << QByteArray("\xd6\xd0\xce\xc4")
+            << QStringLiteral("\u4e2d\u6587");
+        QTest::addRow("Big5: traditional Chinese")
+            << QByteArray("Big5") << QByteArray("\xa4\xa4\xa4\xe5")
+            << QStringLiteral("\u4e2d\u6587");
+        QTest::addRow("windows-949: Korean")
+            << QByteArray("windows-949") << QByteArray("\xc7\xd1\xb1\xdb")
+            << QStringLiteral("\ud55c\uae00");
     }
 
     void decode_utf8OrLegacyCodePage()
@@ -103,8 +126,79 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(QByteArray, codePage);
         QCOMPARE(legacyCodePageFor(QLocale(locale)), codePage);
-        // Qt (with ICU) knows it.
-        QVERIFY(QStringDecoder(codePage.constData()).isValid());
+        // The platform's converter knows it (Qt's with ICU, or Windows').
+        QVERIFY(isCodePageKnown(codePage));
+    }
+
+    // The process's code page is the system's: on Windows the ANSI code
+    // page (whatever the locale says), on Linux the locale's. Every byte
+    // that is not ASCII reads as the system reads it.
+    void legacyCodePage_readsAsTheSystemDoes()
+    {
+        const QByteArray codePage = legacyCodePage();
+        QVERIFY(isCodePageKnown(codePage));
+        QString bySystem;
+#ifdef Q_OS_WIN
+        const UINT acp = GetACP();
+        if (acp == CP_UTF8)
+            QCOMPARE(codePage, QByteArray("windows-1252"));
+        else
+            QCOMPARE(QByteArray(codePage)
+                         .replace("Shift_JIS", "windows-932")
+                         .replace("GBK", "windows-936")
+                         .replace("Big5", "windows-950"),
+                "windows-" + QByteArray::number(acp));
+#else
+        QCOMPARE(codePage, legacyCodePageFor(QLocale::system()));
+#endif
+        for (int byte = 0x80; byte <= 0xff; ++byte) {
+            const QByteArray bytes(1, char(byte));
+#ifdef Q_OS_WIN
+            if (acp == CP_UTF8 || IsDBCSLeadByteEx(acp, BYTE(byte)))
+                continue;
+            wchar_t unit = 0;
+            QCOMPARE(MultiByteToWideChar(acp, 0, bytes.constData(), 1, &unit, 1), 1);
+            bySystem = QString(QChar(unit));
+#else
+            bySystem = QStringDecoder(codePage.constData()).decode(bytes);
+#endif
+            QCOMPARE(decodeItemText(bytes), bySystem);
+        }
+    }
+
+    // What the code pages of East Asia and Cyrillic write for a changed
+    // item, and that a character a code page lacks is not written as a
+    // look-alike (best fit) but makes the item UTF-8.
+    void encode_inTheItemsCodePage_data()
+    {
+        QTest::addColumn<QByteArray>("codePage");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addRow("1251") << QByteArray("windows-1251") << QStringLiteral("\u041f\u0440\u0438")
+                              << QByteArray("\xcf\xf0\xe8");
+        QTest::addRow("Shift_JIS") << QByteArray("Shift_JIS") << QStringLiteral("\u65e5\u672c")
+                                   << QByteArray("\x93\xfa\x96\x7b");
+        QTest::addRow("GBK") << QByteArray("GBK") << QStringLiteral("\u4e2d\u6587")
+                             << QByteArray("\xd6\xd0\xce\xc4");
+        QTest::addRow("Big5") << QByteArray("Big5") << QStringLiteral("\u4e2d\u6587")
+                              << QByteArray("\xa4\xa4\xa4\xe5");
+        QTest::addRow("1252, no best fit for a letter it lacks")
+            << QByteArray("windows-1252") << QStringLiteral("\u0101") << QByteArray("\xc4\x81");
+        QTest::addRow("1251, no best fit for an accented letter")
+            << QByteArray("windows-1251") << QStringLiteral("\u00e9") << QByteArray("\xc3\xa9");
+    }
+
+    void encode_inTheItemsCodePage()
+    {
+        QFETCH(QByteArray, codePage);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        // The item was in the code page (not UTF-8) before the edit.
+        const QByteArray original("\xff\xfe");
+        QVERIFY(!original.isValidUtf8());
+        const QByteArray encoded = encodeItemText(text, original, codePage);
+        QCOMPARE(encoded.toHex(' '), bytes.toHex(' '));
+        QCOMPARE(decodeItemText(encoded, codePage), text);
     }
 
     void encode_keepsUnchangedBytes_elseCodePageOrUtf8_data()

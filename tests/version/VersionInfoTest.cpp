@@ -1,13 +1,27 @@
 #include "version/VersionInfo.h"
-#include "version/ElfSection.h"
 #include "version/VersionInfoBuilder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX // Qt or the C++ library may have defined it
+#endif
+#include <windows.h>
+#else
+#include "version/ElfSection.h"
 
 #include <sys/stat.h>
+#endif
 
 using namespace tavrolin;
 
@@ -68,6 +82,105 @@ QString selfPath()
     return QCoreApplication::applicationFilePath();
 }
 
+#ifdef Q_OS_WIN
+const wchar_t *wide(const QString &text)
+{
+    return reinterpret_cast<const wchar_t *>(text.utf16());
+}
+
+// The system's own reading of a program file's version resource, apart
+// from the program's reader: the file's block as GetFileVersionInfoW gives
+// it, asked with VerQueryValueW.
+class SystemVersionInfo
+{
+public:
+    explicit SystemVersionInfo(const QString &path)
+    {
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(wide(path), &ignored);
+        m_block.resize(size);
+        if (size == 0 || !GetFileVersionInfoW(wide(path), 0, size, m_block.data()))
+            m_block.clear();
+    }
+
+    bool isValid() const { return !m_block.isEmpty(); }
+
+    // A text value, e.g. "\\StringFileInfo\\040904E4\\ProductVersion".
+    QString text(const QString &subBlock) const
+    {
+        void *value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(m_block.constData(), wide(subBlock), &value, &length) || !value)
+            return QStringLiteral("<missing>");
+        // The length counts the terminating NUL where there is one.
+        QString result = QString::fromWCharArray(static_cast<const wchar_t *>(value), int(length));
+        while (result.endsWith(QChar(0)))
+            result.chop(1);
+        return result;
+    }
+
+    QByteArray binary(const QString &subBlock) const
+    {
+        void *value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(m_block.constData(), wide(subBlock), &value, &length) || !value)
+            return {};
+        return QByteArray(static_cast<const char *>(value), qsizetype(length));
+    }
+
+private:
+    QByteArray m_block;
+};
+
+quint32 u32At(const QByteArray &bytes, qsizetype at)
+{
+    return at >= 0 && at + 4 <= bytes.size()
+        ? quint32(u16At(bytes, at)) | quint32(u16At(bytes, at + 2)) << 16
+        : 0;
+}
+
+// A copy of a program file at `copy` whose version resource is gone: the
+// entry of its type (RT_VERSION, 16) in the file's resource directory says
+// 17, a type no one asks for. (Wine's resource editor cannot delete one.)
+bool copyWithoutVersionResource(const QString &program, const QString &copy)
+{
+    QFile in(program);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = in.readAll();
+    // PE header, then the optional header's data directory 2 (resources).
+    const qsizetype pe = qsizetype(u32At(bytes, 0x3C));
+    if (u32At(bytes, pe) != 0x00004550)
+        return false;
+    const qsizetype coff = pe + 4;
+    const int sections = u16At(bytes, coff + 2);
+    const qsizetype optional = coff + 20;
+    const qsizetype optionalSize = u16At(bytes, coff + 16);
+    const bool pe32Plus = u16At(bytes, optional) == 0x20B;
+    const quint32 resourceRva = u32At(bytes, optional + (pe32Plus ? 112 : 96) + 2 * 8);
+    qsizetype directory = -1;
+    for (int i = 0; i < sections; ++i) {
+        const qsizetype section = optional + optionalSize + i * 40;
+        const quint32 rva = u32At(bytes, section + 12);
+        const quint32 size = u32At(bytes, section + 16);
+        if (resourceRva >= rva && resourceRva < rva + size)
+            directory = qsizetype(u32At(bytes, section + 20) + (resourceRva - rva));
+    }
+    if (directory < 0)
+        return false;
+    const int entries = u16At(bytes, directory + 12) + u16At(bytes, directory + 14);
+    for (int i = 0; i < entries; ++i) {
+        const qsizetype entry = directory + 16 + i * 8;
+        if (u32At(bytes, entry) == 16) {
+            bytes[entry] = 17;
+            QFile out(copy);
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        }
+    }
+    return false;
+}
+#endif
+
 } // namespace
 
 class VersionInfoTest : public QObject
@@ -83,6 +196,12 @@ private slots:
     void damagedBlock_neverReadsOutside();
     void builtProgramFile_carriesTheProgramsVersion_data();
     void builtProgramFile_carriesTheProgramsVersion();
+#ifdef Q_OS_WIN
+    void versionResource_readsAsTheSystemReadsIt_data();
+    void versionResource_readsAsTheSystemReadsIt();
+    void programFile_firstIconIsTheProgramsIcon_data();
+    void programFile_firstIconIsTheProgramsIcon();
+#endif
     void fileWithoutTheSection_givesEmptyTexts_data();
     void fileWithoutTheSection_givesEmptyTexts();
     void truncatedProgramFile_isReadSafely();
@@ -285,10 +404,137 @@ void VersionInfoTest::builtProgramFile_carriesTheProgramsVersion()
     QCOMPARE(*info.fixedInfo(), programFixedInfo());
 }
 
+#ifdef Q_OS_WIN
+// The system's version functions and the program's reader see the same
+// values in the program file (the reader parses the block itself).
+void VersionInfoTest::versionResource_readsAsTheSystemReadsIt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    const QString program = qEnvironmentVariable("TAVROLIN_PROGRAM_FILE");
+    const QList<QPair<QString, QString>> files{
+        {u"this test program"_qs, selfPath()}, {u"the tavrolin program"_qs, program}};
+    for (const auto &[name, path] : files) {
+        QTest::addRow("%s: ProductVersion", qPrintable(name))
+            << path << u"ProductVersion"_qs << projectShortVersion;
+        QTest::addRow("%s: LegalCopyright, not ASCII", qPrintable(name))
+            << path << u"LegalCopyright"_qs << copyright;
+        QTest::addRow("%s: FileVersion", qPrintable(name))
+            << path << u"FileVersion"_qs << projectVersion;
+        QTest::addRow("%s: Web Address, a key with a blank", qPrintable(name))
+            << path << u"Web Address"_qs << u"https://morvane.example/"_qs;
+    }
+}
+
+void VersionInfoTest::versionResource_readsAsTheSystemReadsIt()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    if (path.isEmpty() || !QFile::exists(path))
+        QSKIP("the program is not built");
+    const SystemVersionInfo system(path);
+    QVERIFY(system.isValid());
+    const QString systemValue = system.text(u"\\StringFileInfo\\040904E4\\"_qs + key);
+    QCOMPARE(systemValue, expected);
+    const VersionInfo info = VersionInfo::fromFile(path);
+    QCOMPARE(info.stringValue(key), systemValue);
+
+    // The translation list: one pair, 0x0409 and 0x04E4, little-endian.
+    const QByteArray translation = system.binary(u"\\VarFileInfo\\Translation"_qs);
+    QCOMPARE(translation.toHex(), QByteArray("0904e404"));
+    QCOMPARE(info.translations(), (QList<VersionTranslation>{{0x0409, 0x04E4}}));
+
+    // The fixed part: the root value.
+    const QByteArray fixed = system.binary(u"\\"_qs);
+    QCOMPARE(fixed.size(), qsizetype(sizeof(VS_FIXEDFILEINFO)));
+    VS_FIXEDFILEINFO systemFixed;
+    memcpy(&systemFixed, fixed.constData(), sizeof systemFixed);
+    QCOMPARE(systemFixed.dwSignature, FixedFileInfo::Signature);
+    QVERIFY(info.fixedInfo().has_value());
+    QCOMPARE(info.fixedInfo()->productVersionMS, quint32(systemFixed.dwProductVersionMS));
+    QCOMPARE(info.fixedInfo()->productVersionLS, quint32(systemFixed.dwProductVersionLS));
+    QCOMPARE(info.fixedInfo()->fileFlagsMask, quint32(systemFixed.dwFileFlagsMask));
+    QCOMPARE(info.fixedInfo()->fileOS, quint32(systemFixed.dwFileOS));
+    QCOMPARE(info.fixedInfo()->fileType, quint32(systemFixed.dwFileType));
+}
+
+void VersionInfoTest::programFile_firstIconIsTheProgramsIcon_data()
+{
+    builtProgramFile_carriesTheProgramsVersion_data();
+}
+
+// Explorer shows a program file with its first icon: it has to be the
+// program's, 32 by 32 pixels, in a form the system can draw.
+void VersionInfoTest::programFile_firstIconIsTheProgramsIcon()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty() || !QFile::exists(path))
+        QSKIP("the program is not built");
+    HMODULE module = LoadLibraryExW(wide(QDir::toNativeSeparators(path)), nullptr,
+        LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    QVERIFY(module);
+    const auto unload = qScopeGuard([module] { FreeLibrary(module); });
+
+    // The first icon group, in the order the system lists them.
+    const wchar_t *first = nullptr;
+    EnumResourceNamesW(
+        module, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<const wchar_t **>(found) = name;
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    QVERIFY(first);
+    QVERIFY(IS_INTRESOURCE(first));
+    QCOMPARE(quintptr(first), quintptr(1));
+
+    // The group offers the sizes Explorer and the taskbar ask for: 16, 32,
+    // 48 and 256 pixels (a size byte of 0). An entry is 14 bytes after
+    // the 6-byte head: width, height, colours, reserved, planes, bits per
+    // pixel, bytes, resource number.
+    HRSRC group = FindResourceW(module, first, MAKEINTRESOURCEW(14) /* RT_GROUP_ICON */);
+    QVERIFY(group);
+    const QByteArray directory(static_cast<const char *>(LockResource(LoadResource(module, group))),
+        qsizetype(SizeofResource(module, group)));
+    QVERIFY(directory.size() >= 6);
+    const int count = quint8(directory[4]) | quint8(directory[5]) << 8;
+    QCOMPARE(directory.size(), 6 + 14 * count);
+    QList<int> sizes;
+    for (int i = 0; i < count; ++i) {
+        const int width = quint8(directory[6 + 14 * i]);
+        QCOMPARE(quint8(directory[6 + 14 * i + 1]), quint8(width)); // square
+        sizes.append(width == 0 ? 256 : width);
+    }
+    std::sort(sizes.begin(), sizes.end());
+    QCOMPARE(sizes, QList<int>({16, 32, 48, 256}));
+
+    auto *icon = static_cast<HICON>(
+        LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 32, 32, LR_DEFAULTCOLOR));
+    QVERIFY(icon);
+    const auto destroy = qScopeGuard([icon] { DestroyIcon(icon); });
+    ICONINFO iconInfo{};
+    QVERIFY(GetIconInfo(icon, &iconInfo));
+    BITMAP mask{};
+    QVERIFY(GetObjectW(iconInfo.hbmMask, sizeof mask, &mask));
+    if (iconInfo.hbmColor)
+        DeleteObject(iconInfo.hbmColor);
+    DeleteObject(iconInfo.hbmMask);
+    QCOMPARE(mask.bmWidth, 32);
+    // A mask of its own below the colour bitmap, or the two in one.
+    QVERIFY(mask.bmHeight == 32 || mask.bmHeight == 64);
+}
+#endif
+
 void VersionInfoTest::fileWithoutTheSection_givesEmptyTexts_data()
 {
     QTest::addColumn<QString>("kind");
+#ifdef Q_OS_WIN
+    QTest::addRow("program file without the resource") << u"renamed"_qs;
+#else
     QTest::addRow("ELF file without the section") << u"renamed"_qs;
+#endif
     QTest::addRow("text file") << u"text"_qs;
     QTest::addRow("empty file") << u"empty"_qs;
     QTest::addRow("missing file") << u"missing"_qs;
@@ -304,6 +550,12 @@ void VersionInfoTest::fileWithoutTheSection_givesEmptyTexts()
     const QString path = dir.filePath(u"program"_qs);
 
     if (kind == u"renamed") {
+#ifdef Q_OS_WIN
+        // Our own program file without its version resource.
+        QVERIFY(copyWithoutVersionResource(selfPath(), path));
+        QVERIFY(!SystemVersionInfo(path).isValid());
+        QVERIFY(SystemVersionInfo(selfPath()).isValid());
+#else
         // Our own program file with the section's name changed by one byte.
         QFile self(selfPath());
         QVERIFY(self.open(QIODevice::ReadOnly));
@@ -318,6 +570,7 @@ void VersionInfoTest::fileWithoutTheSection_givesEmptyTexts()
         out.close();
         QVERIFY(!readElfSection(path, QByteArray(VersionInfo::SectionName)));
         QVERIFY(readElfSection(path, QByteArrayLiteral(".text")).has_value());
+#endif
     } else if (kind == u"text" || kind == u"empty") {
         QFile out(path);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -327,7 +580,11 @@ void VersionInfoTest::fileWithoutTheSection_givesEmptyTexts()
     } else if (kind == u"folder") {
         QVERIFY(QDir(dir.path()).mkdir(u"program"_qs));
     } else if (kind == u"fifo") {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no FIFO in the file system");
+#else
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+#endif
     }
 
     const VersionInfo info = VersionInfo::fromFile(path);

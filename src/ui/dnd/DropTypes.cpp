@@ -1,20 +1,14 @@
 #include "ui/dnd/DropTypes.h"
 
+#include "ui/dnd/SystemTextFormats.h"
+
 #include <QMimeData>
 
 namespace tavrolin {
 
 QStringList acceptedTextFormats()
 {
-    return {
-        tavrolinItemMimeType(),
-        QStringLiteral("text/plain;charset=utf-8"),
-        QStringLiteral("text/plain;charset=UTF-8"),
-        QStringLiteral("text/plain"),
-        QStringLiteral("UTF8_STRING"),
-        QStringLiteral("STRING"),
-        QStringLiteral("TEXT"),
-    };
+    return QStringList{tavrolinItemMimeType()} + systemTextFormats();
 }
 
 bool offersText(const QMimeData *data)

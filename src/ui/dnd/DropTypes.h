@@ -25,16 +25,17 @@ inline QString tavrolinItemMimeType()
     return QStringLiteral("application/x-tavrolin-item");
 }
 
-// The plain-text forms a drop is accepted in: what X11 programs offer,
-// besides our private type.
+// The forms a drop is accepted in: our private type, then what the
+// system's other programs offer (systemTextFormats(), SystemTextFormats.h).
 QStringList acceptedTextFormats();
 
 // Whether the data offers text in one of acceptedTextFormats().
 bool offersText(const QMimeData *data);
 
 // The dropped text as the program's 8-bit text: the private type's exact
-// bytes when present, else the plain-text bytes (UTF-8 here); cut at the
-// first NUL byte.
+// bytes when present, else the system's plain text (UTF-8 on Linux; on
+// Windows CF_TEXT's bytes, see SystemTextFormats.h); cut at the first NUL
+// byte.
 QByteArray droppedText(const QMimeData *data);
 
 Qt::DropActions toDropActions(DragTypes types);

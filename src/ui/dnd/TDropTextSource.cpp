@@ -2,6 +2,7 @@
 
 #include "document/ItemText.h"
 #include "platform/Errors.h"
+#include "ui/dnd/SystemTextFormats.h"
 
 #include <QClipboard>
 #include <QDrag>
@@ -32,6 +33,7 @@ TDropTextSource::TDropTextSource(QObject *parent)
 
 QMimeData *TDropTextSource::createDragData(const QByteArray &text)
 {
+    prepareSystemTextFormats();
     auto *data = new QMimeData;
     const QByteArray plain = textForOtherPrograms(text);
     data->setData(QStringLiteral("text/plain"), plain);
@@ -77,6 +79,7 @@ bool TDropTextSource::CopyToClipboard()
 {
     if (m_text.isEmpty())
         return false;
+    prepareSystemTextFormats();
     QClipboard *clipboard = QGuiApplication::clipboard();
     auto *data = new QMimeData;
     data->setData(QStringLiteral("text/plain"), textForOtherPrograms(m_text));

@@ -19,7 +19,8 @@ namespace tavrolin {
 // code page, Windows-1252 for most Western users). To Tavrolin itself it is
 // offered under the private type tavrolinItemMimeType() with the exact
 // bytes, which droppedText() prefers. The clipboard gets the same
-// text/plain and private type.
+// text/plain and private type. On Windows other programs get the exact
+// bytes as CF_TEXT and the text as CF_UNICODETEXT (SystemTextFormats.h).
 //
 // How the main window uses it (Dragtypes stays {Copy}, the default):
 //   - ListView1StartDrag, use mode only, when an item is selected:

@@ -1,5 +1,6 @@
 #include "ui/dnd/TDropTextTarget.h"
 
+#include "ui/dnd/SystemTextFormats.h"
 #include "ui/dnd/TDropTextSource.h"
 
 #include <QChildEvent>
@@ -25,6 +26,7 @@ void TDropTextTarget::Register(QWidget *window)
     Unregister();
     if (!window)
         return;
+    prepareSystemTextFormats();
     m_window = window;
     m_windowAcceptedDrops = window->acceptDrops();
     window->setAcceptDrops(true);

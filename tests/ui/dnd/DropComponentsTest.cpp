@@ -177,8 +177,11 @@ void DropComponentsTest::droppedText_readsPreferredFormatCutAtNul_data()
                                 << QByteArray("a\tb\nc");
     QTest::addRow("charset form") << QStringList{QStringLiteral("text/plain;charset=utf-8")}
                                   << QByteArrayList{"x y"} << QByteArray("x y");
+#ifndef Q_OS_WIN
+    // X11's name for UTF-8 text.
     QTest::addRow("UTF8_STRING") << QStringList{QStringLiteral("UTF8_STRING")}
                                  << QByteArrayList{"u"} << QByteArray("u");
+#endif
     QTest::addRow("cut at NUL") << QStringList{plain} << QByteArrayList{QByteArray("ab\0cd", 5)}
                                 << QByteArray("ab");
     QTest::addRow("leading NUL") << QStringList{plain} << QByteArrayList{QByteArray("\0x", 2)}
