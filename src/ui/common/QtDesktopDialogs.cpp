@@ -2,12 +2,98 @@
 
 #include "ui/common/MessageBoxes.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
+#include <QListView>
+#include <QScopeGuard>
+#include <QStringListModel>
 #include <QUrl>
 
+#include <memory>
+
 namespace tavrolin {
+namespace {
+
+// Qt's font dialog cannot show a family that the font database lists but
+// has no style of: it takes the family's first style and there is none
+// (QFontDatabase::font reads past the end, and the program crashes). On
+// Windows Qt lists the system's message font as a family of its own even
+// when no font of that name is installed: Wine without its own fonts says
+// "MS Shell Dlg" and draws it in another font. The dialog selects the
+// application's font family when it knows no better, so such a family
+// would be shown as soon as the dialog is made.
+bool listedWithoutStyles(const QString &family)
+{
+    return !family.isEmpty() && QFontDatabase::families().contains(family)
+        && QFontDatabase::styles(family).isEmpty();
+}
+
+// The families that may be listed without styles: the system's and the
+// application's font, and the font the dialog starts from. Every other
+// family is one of an installed font.
+QStringList familiesWithoutStyles(const QFont &current)
+{
+    QStringList candidates = QGuiApplication::font().families();
+    candidates += QFontDatabase::systemFont(QFontDatabase::GeneralFont).families();
+    candidates += current.families();
+    candidates.removeDuplicates();
+    candidates.removeIf([](const QString &family) { return !listedWithoutStyles(family); });
+    return candidates;
+}
+
+// `font`, its family named as the font it is drawn in.
+QFont namedAsDrawn(const QFont &font, const QStringList &withoutStyles)
+{
+    if (!withoutStyles.contains(font.families().value(0)))
+        return font;
+    QFont drawn = font;
+    drawn.setFamilies({QFontInfo(font).family()});
+    return drawn;
+}
+
+// Takes `families` out of the dialog's family list, now and whenever the
+// dialog lists its families again (another writing system chosen).
+void leaveOutOfFamilyList(QFontDialog &dialog, const QStringList &families)
+{
+    const auto leaveOut = [&dialog, families] {
+        for (QListView *list : dialog.findChildren<QListView *>()) {
+            auto *model = qobject_cast<QStringListModel *>(list->model());
+            if (!model)
+                continue;
+            for (int row = model->rowCount() - 1; row >= 0; --row) {
+                if (families.contains(model->index(row).data().toString()))
+                    model->removeRows(row, 1);
+            }
+        }
+    };
+    leaveOut();
+    if (auto *writingSystems = dialog.findChild<QComboBox *>())
+        QObject::connect(writingSystems, &QComboBox::activated, &dialog, leaveOut);
+}
+
+// The dialog, made to start from `current`. It starts from the application's
+// font first: while it is made, that font is named as drawn.
+std::unique_ptr<QFontDialog> makeFontDialog(
+    const QFont &current, QWidget *parent, const QStringList &withoutStyles)
+{
+    std::optional<QFont> applicationFont;
+    if (withoutStyles.contains(QGuiApplication::font().families().value(0))) {
+        applicationFont = QApplication::font();
+        QApplication::setFont(namedAsDrawn(*applicationFont, withoutStyles));
+    }
+    const auto restore = qScopeGuard([&] {
+        if (applicationFont)
+            QApplication::setFont(*applicationFont);
+    });
+    return std::make_unique<QFontDialog>(namedAsDrawn(current, withoutStyles), parent);
+}
+
+} // namespace
 
 QtDesktopDialogs::QtDesktopDialogs(QWidget *window)
     : m_window(window)
@@ -58,7 +144,10 @@ std::optional<QString> QtDesktopDialogs::chooseFile(
 
 std::optional<QFont> QtDesktopDialogs::chooseFont(const QFont &current)
 {
-    QFontDialog dialog(current, m_window);
+    const QStringList withoutStyles = familiesWithoutStyles(current);
+    const std::unique_ptr<QFontDialog> made = makeFontDialog(current, m_window, withoutStyles);
+    QFontDialog &dialog = *made;
+    leaveOutOfFamilyList(dialog, withoutStyles);
     dialog.setObjectName(QStringLiteral("FontDialog1"));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted)

@@ -310,9 +310,11 @@ void TForm1::openHelpPage()
 
 QString TForm1::helpPagePathFor(const QString &programPath)
 {
-    const qsizetype slash = programPath.lastIndexOf(u'/');
+    // The extension is the file's own, after its folder (on Windows also
+    // after a backslash or the drive's colon).
+    const qsizetype nameStart = programPath.size() - lastPartOfFileName(programPath).size();
     const qsizetype dot = programPath.lastIndexOf(u'.');
-    if (dot > slash)
+    if (dot >= nameStart)
         return programPath.left(dot) + QStringLiteral(".htm");
     return programPath + QStringLiteral(".htm");
 }

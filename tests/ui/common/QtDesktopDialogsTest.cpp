@@ -7,9 +7,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTest>
@@ -59,6 +62,22 @@ class QtDesktopDialogsTest : public QObject
 {
     Q_OBJECT
 
+    // The entries of the dialog's lists that the font database lists as
+    // families but has no style of.
+    static QStringList familiesListedWithoutStyles(const QFontDialog &dialog)
+    {
+        QStringList found;
+        const QStringList families = QFontDatabase::families();
+        for (const QListView *list : dialog.findChildren<QListView *>()) {
+            for (int row = 0; row < list->model()->rowCount(); ++row) {
+                const QString name = list->model()->index(row, 0).data().toString();
+                if (families.contains(name) && QFontDatabase::styles(name).isEmpty())
+                    found << name;
+            }
+        }
+        return found;
+    }
+
 private slots:
     void openUrl_goesToTheDesktopsHandler()
     {
@@ -93,6 +112,7 @@ private slots:
         QWidget *parent = nullptr;
         bool native = true;
         int shownSize = 0;
+        QStringList withoutStyles;
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, &window, [&] {
@@ -105,6 +125,12 @@ private slots:
             parent = dialog->parentWidget();
             native = !dialog->testOption(QFontDialog::DontUseNativeDialog);
             shownSize = dialog->currentFont().pointSize();
+            // No family it lists lacks styles (Qt's dialog fails on one),
+            // also once it lists them again for the writing system Any.
+            withoutStyles = familiesListedWithoutStyles(*dialog);
+            if (auto *writingSystems = dialog->findChild<QComboBox *>())
+                emit writingSystems->activated(0);
+            withoutStyles += familiesListedWithoutStyles(*dialog);
             if (!accept) {
                 dialog->reject();
                 return;
@@ -122,6 +148,7 @@ private slots:
         QCOMPARE(parent, &window);
         QVERIFY(!native);
         QCOMPARE(shownSize, 9);
+        QCOMPARE(withoutStyles, QStringList());
         QCOMPARE(chosen.has_value(), accept);
         if (chosen)
             QCOMPARE(chosen->pointSize(), 14);

@@ -24,13 +24,15 @@ class ColumnWidthTrackerTest : public QObject
     Q_OBJECT
 
 private:
+    // Every text is decoded as the list decodes it (decodeItemText: UTF-8
+    // first, on every system); fromLocal8Bit would read UTF-8 bytes in the
+    // ANSI code page on Windows and measure other texts.
     static int bruteForceMax(const ItemList &items, const QFont &font)
     {
         const QFontMetrics metrics(font);
         int widest = 0;
         for (int i = 0; i < items.Count(); ++i)
-            widest = std::max(
-                widest, metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i))));
+            widest = std::max(widest, metrics.horizontalAdvance(decodeItemText(items.view(i))));
         return widest;
     }
 
@@ -208,8 +210,8 @@ private slots:
         for (int round = 0; round < 5; ++round) {
             int widestRow = 0;
             for (int i = 1; i < items.Count(); ++i) {
-                if (metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i)))
-                    > metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(widestRow))))
+                if (metrics.horizontalAdvance(decodeItemText(items.view(i)))
+                    > metrics.horizontalAdvance(decodeItemText(items.view(widestRow))))
                     widestRow = i;
             }
             items.Delete(widestRow);
@@ -246,7 +248,7 @@ private slots:
         ItemListModel model(items);
         QFont font;
         ColumnWidthTracker tracker(&model, font);
-        QCOMPARE(tracker.maxWidth(), tracker.measure(QString::fromLocal8Bit(widest)));
+        QCOMPARE(tracker.maxWidth(), tracker.measure(decodeItemText(widest)));
         QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
     }
 
@@ -310,8 +312,8 @@ private slots:
         for (int round = 0; round < 40; ++round) {
             int widestRow = 0;
             for (int i = 1; i < items.Count(); ++i) {
-                if (metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(i)))
-                    > metrics.horizontalAdvance(QString::fromLocal8Bit(items.view(widestRow))))
+                if (metrics.horizontalAdvance(decodeItemText(items.view(i)))
+                    > metrics.horizontalAdvance(decodeItemText(items.view(widestRow))))
                     widestRow = i;
             }
             items.Delete(widestRow);

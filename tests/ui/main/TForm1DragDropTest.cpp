@@ -278,6 +278,13 @@ private slots:
 
     void useMode_dragOut_offersTheItemAndKeepsIt()
     {
+        if (QGuiApplication::platformName() == u"windows"_qs) {
+            // Qt's drag on Windows waits, before it enters OLE's drag loop,
+            // for the system's own mouse message of the window that has the
+            // focus (a real move with the button down); simulated events
+            // bring none, so the drag would never start nor end.
+            QSKIP("a drag out waits for a real mouse move on Windows");
+        }
         auto form = makeForm({"A", QByteArray(" b\tx "), "C"}, false);
         QVERIFY(form);
         TDropTextSource *source = form->dropTextSource();
@@ -318,9 +325,12 @@ private slots:
         QTest::addRow("on the first item")
             << QByteArrayList{"A", "B"} << 0 << QStringLiteral("text/plain")
             << QByteArrayList{text, "A", "B"};
+        // X11's own name for UTF-8 text; Windows offers text as text/plain.
+        const QString systemUtf8 = QGuiApplication::platformName() == u"windows"_qs
+            ? QStringLiteral("text/plain")
+            : QStringLiteral("UTF8_STRING");
         QTest::addRow("on the last item")
-            << QByteArrayList{"A", "B"} << 1 << QStringLiteral("UTF8_STRING")
-            << QByteArrayList{"A", text, "B"};
+            << QByteArrayList{"A", "B"} << 1 << systemUtf8 << QByteArrayList{"A", text, "B"};
         QTest::addRow("below the last item")
             << QByteArrayList{"A", "B"} << -1 << QStringLiteral("text/plain;charset=utf-8")
             << QByteArrayList{"A", "B", text};

@@ -122,7 +122,7 @@ private:
         for (int i = 0; i < form.document().items().Count(); ++i)
             widest = std::max(widest,
                 view->fontMetrics().horizontalAdvance(
-                    QString::fromLocal8Bit(form.document().items().view(i))));
+                    decodeItemText(form.document().items().view(i))));
         return view->fittedColumnWidth() - view->widthTracker()->maxWidth() + widest;
     }
 
@@ -205,7 +205,7 @@ private slots:
                      form->settings().Height()),
             QRect(188, 178, 312, 299));
         QCOMPARE(form->settings().fontSize(), 8);
-        QVERIFY(m_dialogs->errors.isEmpty());
+        QVERIFY2(m_dialogs->errors.isEmpty(), qPrintable(m_dialogs->errors.join(u"|")));
     }
 
     // The designed place and size are the frame's: title bar, borders and
@@ -647,12 +647,18 @@ private slots:
         auto form = makeForm();
         action(*form, "Contents1")->trigger();
         QCOMPARE(m_dialogs->openedUrls.size(), 1);
-        QCOMPARE(m_dialogs->openedUrls.first().toLocalFile(),
-            QCoreApplication::applicationFilePath() + QStringLiteral(".htm"));
+        // The program file's name with .htm for its extension (on Linux it
+        // has none).
+        QString program = QCoreApplication::applicationFilePath();
+        if (program.endsWith(u".exe"_qs))
+            program.chop(4);
+        QCOMPARE(m_dialogs->openedUrls.first().toLocalFile(), program + QStringLiteral(".htm"));
         QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/t.v/tavrolin")),
             QStringLiteral("/opt/t.v/tavrolin.htm"));
         QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("/opt/tavrolin.bin")),
             QStringLiteral("/opt/tavrolin.htm"));
+        QCOMPARE(TForm1::helpPagePathFor(QStringLiteral("C:/Program Files/Tavrolin/tavrolin.exe")),
+            QStringLiteral("C:/Program Files/Tavrolin/tavrolin.htm"));
         QVERIFY(m_dialogs->errors.isEmpty());
     }
 
