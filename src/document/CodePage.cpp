@@ -1,7 +1,7 @@
 #include "document/CodePage.h"
 
 #include "document/ItemText.h"
-#include "platform/HugePages.h"
+#include "document/LargeText.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -10,26 +10,7 @@
 namespace tavrolin {
 namespace {
 
-const QByteArray westernCodePage = QByteArrayLiteral("windows-1252");
-
-// From this size on, a text is converted straight into a buffer of the
-// size the converter asks for, which takes huge pages: an item of
-// megabytes then costs one pass over its bytes and a few page faults,
-// where the converters' own buffers fault in every 4 KiB page.
-constexpr qsizetype largeText = qsizetype(1) << 20;
-
-// Room left after a large decoded text, so that the in-place editor writes
-// what the user types into it without moving the whole text.
-constexpr qsizetype roomToGrow = 64 * 1024;
-
-QString decodeLarge(QStringDecoder &decoder, QByteArrayView bytes)
-{
-    QString text(decoder.requiredSpace(bytes.size()) + roomToGrow, Qt::Uninitialized);
-    adviseHugePages(text.constData(), text.size() * qsizetype(sizeof(QChar)));
-    const QChar *end = decoder.appendToBuffer(text.data(), bytes);
-    text.truncate(end - text.constData());
-    return text;
-}
+using namespace largetext;
 
 QString decode(QStringDecoder &decoder, QByteArrayView bytes)
 {
@@ -40,15 +21,6 @@ QString decode(QStringDecoder &decoder, QByteArrayView bytes)
     return text;
 }
 
-QByteArray encodeLarge(QStringEncoder &encoder, QStringView text)
-{
-    QByteArray bytes(encoder.requiredSpace(text.size()), Qt::Uninitialized);
-    adviseHugePages(bytes.constData(), bytes.size());
-    const char *end = encoder.appendToBuffer(bytes.data(), text);
-    bytes.truncate(end - bytes.constData());
-    return bytes;
-}
-
 } // namespace
 
 // The code page that goes with the user's locale, should Qt (ICU) know it.
@@ -56,7 +28,7 @@ QByteArray systemLegacyCodePage()
 {
     static const QByteArray codePage = [] {
         const QByteArray chosen = legacyCodePageFor(QLocale::system());
-        return isCodePageKnown(chosen) ? chosen : westernCodePage;
+        return isCodePageKnown(chosen) ? chosen : westernCodePage();
     }();
     return codePage;
 }

@@ -1,6 +1,6 @@
 #include "document/CodePage.h"
 
-#include "platform/HugePages.h"
+#include "document/LargeText.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,12 +16,7 @@
 namespace tavrolin {
 namespace {
 
-const QByteArray westernCodePage = QByteArrayLiteral("windows-1252");
-
-// See CodePage.cpp: a large text goes straight into a buffer of its own,
-// with room to grow after it.
-constexpr qsizetype largeText = qsizetype(1) << 20;
-constexpr qsizetype roomToGrow = 64 * 1024;
+using namespace largetext;
 
 // The system's conversions take an int length: longer texts go in parts.
 constexpr qsizetype mostAtOnce = qsizetype(1) << 30;
@@ -98,7 +93,7 @@ QByteArray systemLegacyCodePage()
 {
     static const QByteArray codePage = [] {
         const QByteArray name = codePageName(GetACP());
-        return codePageNumber(name) != 0 ? name : westernCodePage;
+        return codePageNumber(name) != 0 ? name : westernCodePage();
     }();
     return codePage;
 }

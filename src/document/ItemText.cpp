@@ -1,7 +1,7 @@
 #include "document/ItemText.h"
 
 #include "document/CodePage.h"
-#include "platform/HugePages.h"
+#include "document/LargeText.h"
 
 #include <QAnyStringView>
 #include <QLocale>
@@ -17,26 +17,7 @@
 namespace tavrolin {
 namespace {
 
-const QByteArray westernCodePage = QByteArrayLiteral("windows-1252");
-
-// From this size on, a text is converted straight into a buffer of the
-// size the converter asks for, which takes huge pages: an item of
-// megabytes then costs one pass over its bytes and a few page faults,
-// where the converters' own buffers fault in every 4 KiB page.
-constexpr qsizetype largeText = qsizetype(1) << 20;
-
-// Room left after a large decoded text, so that the in-place editor writes
-// what the user types into it without moving the whole text.
-constexpr qsizetype roomToGrow = 64 * 1024;
-
-QString decodeLarge(QStringDecoder &decoder, QByteArrayView bytes)
-{
-    QString text(decoder.requiredSpace(bytes.size()) + roomToGrow, Qt::Uninitialized);
-    adviseHugePages(text.constData(), text.size() * qsizetype(sizeof(QChar)));
-    const QChar *end = decoder.appendToBuffer(text.data(), bytes);
-    text.truncate(end - text.constData());
-    return text;
-}
+using namespace largetext;
 
 // `bytes`, valid UTF-8, as text. A leading byte order mark (the first item
 // of a file written with one) is a character of the item like any other:
@@ -47,15 +28,6 @@ QString decodeUtf8(QByteArrayView bytes)
     QStringDecoder decoder(QStringConverter::Utf8,
         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return bytes.size() < largeText ? decoder.decode(bytes) : decodeLarge(decoder, bytes);
-}
-
-QByteArray encodeLarge(QStringEncoder &encoder, QStringView text)
-{
-    QByteArray bytes(encoder.requiredSpace(text.size()), Qt::Uninitialized);
-    adviseHugePages(bytes.constData(), bytes.size());
-    const char *end = encoder.appendToBuffer(bytes.data(), text);
-    bytes.truncate(end - bytes.constData());
-    return bytes;
 }
 
 } // namespace
@@ -123,7 +95,7 @@ QByteArray legacyCodePageFor(const QLocale &locale)
         return script == QLocale::TraditionalHanScript ? QByteArrayLiteral("Big5")
                                                        : QByteArrayLiteral("GBK");
     default:
-        return westernCodePage;
+        return westernCodePage();
     }
 }
 
