@@ -5,13 +5,7 @@
 #include <algorithm>
 #include <climits>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // Qt may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 namespace tavrolin {
 namespace {

@@ -15,13 +15,7 @@
 
 #include <QWinEventNotifier>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // Qt may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 #include <memory>
 #include <vector>

@@ -1,12 +1,6 @@
 #include "platform/NativeFile.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // Qt may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 #include <aclapi.h>
 #include <sddl.h>

@@ -8,13 +8,7 @@
 
 // After the program's headers: <windows.h> defines REG_SZ and the other
 // type numbers as macros, which RegValue.h names as enumerators.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // the C++ library may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 namespace tavrolin {
 namespace {

@@ -1,12 +1,6 @@
 #include "version/VersionInfo.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // Qt or the C++ library may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 namespace tavrolin {
 

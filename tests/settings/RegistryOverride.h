@@ -11,13 +11,7 @@
 
 #include <cstdint>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // the C++ library may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 #include <sddl.h>
 

@@ -10,13 +10,7 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // Qt or the C++ library may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 #else
 #include "version/ElfSection.h"
 

@@ -13,13 +13,7 @@
 #include <cstring>
 #include <optional>
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX // Qt or the C++ library may have defined it
-#endif
-#include <windows.h>
+#include "platform/Win32.h"
 
 #include <ole2.h>
 
