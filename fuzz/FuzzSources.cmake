@@ -9,6 +9,7 @@ set(TAVROLIN_FUZZ_SOURCES_itemfile
   ${TAVROLIN_ROOT}/src/platform/HugePages.cpp
   ${TAVROLIN_ROOT}/src/platform/OwnFile.cpp
   ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp
+  ${TAVROLIN_ROOT}/src/platform/RegularFileRead.cpp
   ${TAVROLIN_ROOT}/src/platform/SafeWrite.cpp)
 set(TAVROLIN_FUZZ_SOURCES_regfile
   ${TAVROLIN_ROOT}/src/settings/RegFile.cpp
@@ -17,4 +18,5 @@ set(TAVROLIN_FUZZ_SOURCES_regfile
   ${TAVROLIN_ROOT}/src/platform/FileName.cpp
   ${TAVROLIN_ROOT}/src/platform/FileNamePosix.cpp
   ${TAVROLIN_ROOT}/src/platform/HugePages.cpp
-  ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp)
+  ${TAVROLIN_ROOT}/src/platform/RegularFile.cpp
+  ${TAVROLIN_ROOT}/src/platform/RegularFileRead.cpp)
