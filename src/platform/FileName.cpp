@@ -3,6 +3,7 @@
 #include "platform/RegularFile.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 
 namespace tavrolin {
 namespace {
@@ -95,6 +96,16 @@ QByteArray fileNameToBytes(const QString &name)
     }
     bytes += QStringView(name).mid(runStart).toUtf8();
     return bytes;
+}
+
+QString randomFileNameSuffix(qsizetype length)
+{
+    static constexpr char letters[]
+        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix(length, Qt::Uninitialized);
+    for (QChar &c : suffix)
+        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+    return suffix;
 }
 
 QString fileNameForDisplay(const QString &name)

@@ -53,6 +53,10 @@ QString cleanFileName(const QString &name);
 // On Windows both separators count, and a root keeps its own: "C:\a" gives
 // "C:\", "\\server\share\a" gives "\\server\share\".
 QString folderOfFileName(const QString &name);
+// `length` random letters and digits, for the name of a new file of the
+// program's own ("list.tvl.unsaved-XXXXXX"): ASCII, so that they are the
+// same bytes and characters on every system.
+QString randomFileNameSuffix(qsizetype length = 6);
 // The last part of a path, after its folder: "/a/b" gives "b" (on Windows
 // after the last separator or drive colon: "C:\a\b" and "C:b" give "b").
 QString lastPartOfFileName(const QString &name);

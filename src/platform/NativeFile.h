@@ -41,6 +41,9 @@ inline QString fileNameFromNative(const wchar_t *name, qsizetype length = -1)
     return QString::fromWCharArray(name, length);
 }
 
+// `name` in `folder`, joined with the separator the folder's name uses.
+QString inFolder(const QString &folder, const QString &name);
+
 // One open Win32 handle (a file or a folder), closed when it goes out of
 // scope; the Windows counterpart of FileDescriptor.
 class NativeHandle

@@ -190,4 +190,13 @@ bool isDeviceName(const QString &name)
         && base.at(3) >= u'1' && base.at(3) <= u'9';
 }
 
+QString inFolder(const QString &folder, const QString &name)
+{
+    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
+        return folder + name;
+    const qsizetype slash = folder.lastIndexOf(u'/');
+    const bool slashes = slash >= 0 && slash > folder.lastIndexOf(u'\\');
+    return folder + (slashes ? u'/' : u'\\') + name;
+}
+
 } // namespace tavrolin

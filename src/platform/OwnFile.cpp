@@ -5,8 +5,6 @@
 #include "platform/FileName.h"
 #include "platform/RegularFile.h"
 
-#include <QRandomGenerator>
-
 #include <cerrno>
 
 #include <fcntl.h>
@@ -15,16 +13,6 @@
 
 namespace tavrolin {
 namespace {
-
-QByteArray randomSuffix()
-{
-    static constexpr char letters[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(6, Qt::Uninitialized);
-    for (char &c : suffix)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return suffix;
-}
 
 // A regular file of this user with no other name.
 bool isOwnPlainFile(int fd)
@@ -47,7 +35,7 @@ QString writeNewFile(
     QByteArray name;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        name = prefix + randomSuffix();
+        name = prefix + randomFileNameSuffix().toLatin1();
         // O_EXCL: a file or a link at the name is never opened.
         fd = ::openat(dir.get(), name.constData(),
             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

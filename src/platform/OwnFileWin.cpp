@@ -10,34 +10,12 @@
 #include "platform/NativeFile.h"
 #include "platform/RegularFile.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 
 #include "platform/Win32.h"
 
 namespace tavrolin {
 namespace {
-
-QString randomSuffix()
-{
-    static constexpr char letters[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix(6, Qt::Uninitialized);
-    for (QChar &c : suffix)
-        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return suffix;
-}
-
-// `name` in `folder`, joined with the separator the folder's name uses.
-QString inFolder(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
-        return folder + name;
-    const qsizetype slash = folder.lastIndexOf(u'/');
-    const bool slashes = slash >= 0 && slash > folder.lastIndexOf(u'\\');
-    return folder + (slashes ? u'/' : u'\\') + name;
-}
 
 // A regular file of this user with no other name (the handle has
 // READ_CONTROL).
@@ -82,7 +60,7 @@ QString writeNewFile(
     QString path;
     NativeHandle file;
     for (int attempt = 0; attempt < 100 && !file.isOpen(); ++attempt) {
-        path = inFolder(folder, start + randomSuffix());
+        path = inFolder(folder, start + randomFileNameSuffix());
         // CREATE_NEW: a file or a link at the name is never opened.
         file.reset(::CreateFileW(nativeFileName(path), GENERIC_WRITE | DELETE, 0,
             descriptor ? &security : nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

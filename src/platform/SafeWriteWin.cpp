@@ -8,8 +8,6 @@
 #include "platform/FileName.h"
 #include "platform/NativeFile.h"
 
-#include <QRandomGenerator>
-
 #include "platform/Win32.h"
 
 #include <aclapi.h>
@@ -49,26 +47,6 @@ using LocalMemory = std::unique_ptr<void, LocalFreeDeleter>;
 QString tempPrefix(const QString &fileName)
 {
     return u'.' + fileName.left(200) + QLatin1String(TempInfix);
-}
-
-QString randomSuffix()
-{
-    static constexpr char letters[]
-        = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString suffix(TempSuffixLength, Qt::Uninitialized);
-    for (QChar &c : suffix)
-        c = QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-    return suffix;
-}
-
-// `name` in `folder`, joined with the separator the folder's name uses.
-QString inFolder(const QString &folder, const QString &name)
-{
-    if (folder.endsWith(u'\\') || folder.endsWith(u'/'))
-        return folder + name;
-    const qsizetype slash = folder.lastIndexOf(u'/');
-    const bool slashes = slash >= 0 && slash > folder.lastIndexOf(u'\\');
-    return folder + (slashes ? u'/' : u'\\') + name;
 }
 
 bool isAbsolute(const QString &path)
@@ -261,7 +239,7 @@ public:
     bool create(const QString &folder, const QString &prefix)
     {
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const QString path = inFolder(folder, prefix + randomSuffix());
+            const QString path = inFolder(folder, prefix + randomFileNameSuffix(TempSuffixLength));
             m_file.reset(::CreateFileW(nativeFileName(path),
                 GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, nullptr,
                 CREATE_NEW, TempMarker, nullptr));

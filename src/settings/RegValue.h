@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -27,5 +28,15 @@ struct RegValue
 
     friend bool operator==(const RegValue &, const RegValue &) = default;
 };
+
+// The store's reading rules, the same on every system; `value` is the
+// stored value, or null when there is none, `name` its name for the message.
+// The number of a Boolean or integer value: ERegistryException when the
+// value is missing or is not a 4-byte REG_DWORD.
+std::uint32_t dwordOfValue(const RegValue *value, const QString &name);
+// Whether a value read as a string holds text: false when it is missing or
+// has no data (it reads as ""), true for REG_SZ and REG_EXPAND_SZ (read
+// unexpanded); ERegistryException for a value of any other type.
+bool hasStringData(const RegValue *value, const QString &name);
 
 } // namespace tavrolin

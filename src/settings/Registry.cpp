@@ -131,7 +131,6 @@ struct Registry::Key
     QList<Change> pending;
 
     const RegKeyData &readable() const;
-    const RegValue &dwordValue(const QString &name) const;
     void write(RegValue value);
     void commit();
 };
@@ -322,25 +321,11 @@ std::optional<RegValue> Registry::rawValue(const QString &name) const
     return std::nullopt;
 }
 
-const RegValue &Registry::Key::dwordValue(const QString &name) const
-{
-    const RegValue *value = readable().find(fromText(name));
-    if (!value)
-        throw ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
-    if (value->type != REG_DWORD || value->data.size() != 4)
-        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
-    return *value;
-}
-
 int Registry::ReadInteger(const QString &name) const
 {
     if (!m_key)
         throw ERegistryException(QStringLiteral("Failed to get data for the key"));
-    const QByteArray &d = m_key->dwordValue(name).data;
-    std::uint32_t number = 0;
-    for (int b = 3; b >= 0; --b)
-        number = (number << 8) | static_cast<unsigned char>(d[b]);
-    return static_cast<int>(number);
+    return static_cast<int>(dwordOfValue(m_key->readable().find(fromText(name)), name));
 }
 
 bool Registry::ReadBool(const QString &name) const
@@ -353,10 +338,8 @@ QString Registry::ReadString(const QString &name) const
     if (!m_key)
         throw ERegistryException(QStringLiteral("Failed to get data for the key"));
     const RegValue *value = m_key->readable().find(fromText(name));
-    if (!value || value->data.isEmpty())
+    if (!hasStringData(value, name))
         return {};
-    if (value->type != REG_SZ && value->type != REG_EXPAND_SZ)
-        throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
     const qsizetype end = value->data.indexOf('\0');
     return toText(end < 0 ? value->data : value->data.left(end));
 }

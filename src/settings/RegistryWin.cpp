@@ -4,7 +4,6 @@
 #include "settings/SettingsResources.h"
 
 #include <cstdint>
-#include <cstring>
 
 // After the program's headers: <windows.h> defines REG_SZ and the other
 // type numbers as macros, which RegValue.h names as enumerators.
@@ -16,16 +15,6 @@ namespace {
 const wchar_t *wide(const QString &text)
 {
     return reinterpret_cast<const wchar_t *>(text.utf16());
-}
-
-ERegistryException failedToGetData(const QString &name)
-{
-    return ERegistryException(QStringLiteral("Failed to get data for '%1'").arg(name));
-}
-
-ERegistryException invalidDataType(const QString &name)
-{
-    return ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
 }
 
 // A value's type and data as the registry holds them. False when there is
@@ -135,16 +124,8 @@ int Registry::ReadInteger(const QString &name) const
 {
     if (!m_key)
         throw ERegistryException(QStringLiteral("Failed to get data for the key"));
-    const HKEY key = m_key->handle;
-    DWORD type = 0;
-    QByteArray data;
-    if (!queryValue(key, name, type, data))
-        throw failedToGetData(name);
-    if (type != REG_DWORD || data.size() != 4)
-        throw invalidDataType(name);
-    std::uint32_t number = 0;
-    std::memcpy(&number, data.constData(), 4);
-    return static_cast<int>(number);
+    const std::optional<RegValue> value = rawValue(name);
+    return static_cast<int>(dwordOfValue(value ? &*value : nullptr, name));
 }
 
 bool Registry::ReadBool(const QString &name) const
@@ -156,13 +137,10 @@ QString Registry::ReadString(const QString &name) const
 {
     if (!m_key)
         throw ERegistryException(QStringLiteral("Failed to get data for the key"));
-    const HKEY key = m_key->handle;
-    DWORD type = 0;
-    QByteArray data;
-    if (!queryValue(key, name, type, data) || data.isEmpty())
+    const std::optional<RegValue> value = rawValue(name);
+    if (!hasStringData(value ? &*value : nullptr, name))
         return {};
-    if (type != REG_SZ && type != REG_EXPAND_SZ)
-        throw invalidDataType(name);
+    const QByteArray &data = value->data;
     // The text ends at its first zero, or with the data (an odd last byte
     // is no character).
     const auto *chars = reinterpret_cast<const char16_t *>(data.constData());

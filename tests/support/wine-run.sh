@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs a Windows program of the cross build under wine64: CTest's emulator
-# for the Windows tests (CMAKE_CROSSCOMPILING_EMULATOR), and the e2e
-# scripts' way to start the Windows program.
+# Runs a Windows program of the cross build under wine64: the command of
+# every Windows test (tavrolin_add_qtest puts it in front), and the e2e
+# scripts' way to start the Windows program and its installer.
 #
 #   wine-run.sh <program.exe> [arguments...]
 #
@@ -19,9 +19,10 @@
 #                         of its own. The copy links the prefix's files and
 #                         copies only the registry files, which Wine
 #                         rewrites.
-#   TAVROLIN_WINE_LOG     where a QtTest program writes its log; empty
-#                         (the default) for a test, which gets a log file
-#                         that is shown after it ends ('-' for no log file)
+#   TAVROLIN_WINE_LOG     '-' for a program that is no QtTest program: no
+#                         log file is asked for; unset (the default), the
+#                         program gets "-o <file>,txt" and the file is shown
+#                         after it ends
 #
 # A QtTest program's output to the console does not reach a Unix pipe under
 # Wine, so its log goes to a file (-o <file>,txt) shown afterwards; its
