@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev clang-format
+  # build: the keys sent to other programs and the keys from any program
+  # (XTest, the keyboard map) on the X connection Qt opened
+  libxcb-xtest0-dev libxkbcommon-dev
   # tests: the list's accessibility test switches Qt's accessibility on
   qt6-base-private-dev
   # run-time look and a usable font on a bare machine

@@ -439,6 +439,12 @@ void Document::InsertDroppedText(int beforeIndex, const QByteArray &text)
     edit(ItemEdit::insert(index, text), QStringLiteral("Drop ") + quoted(text));
 }
 
+void Document::InsertPastedText(int beforeIndex, const QByteArray &text)
+{
+    const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
+    edit(ItemEdit::insert(index, text), QStringLiteral("Paste ") + quoted(text));
+}
+
 void Document::edit(const ItemEdit &edit, const QString &text)
 {
     userActed();

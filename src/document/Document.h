@@ -124,6 +124,9 @@ public:
     // A drop of text: inserted before `beforeIndex`, or appended when it
     // is -1; Modified.
     void InsertDroppedText(int beforeIndex, const QByteArray &text);
+    // Text pasted from the clipboard: the same as a drop, under its own
+    // Undo name.
+    void InsertPastedText(int beforeIndex, const QByteArray &text);
 
     // For the history: makes `edit` (a recorded one or its inverse) on the
     // items without recording it, and selects and shows the item it changed.

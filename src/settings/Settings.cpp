@@ -94,6 +94,9 @@ void LoadSettings(SettingsWindow &window)
                         "keep their defaults",
                         qUtf8Printable(settingsFileForDisplay()), error.what());
             }
+            // The program's own values are read whatever stopped the
+            // reading above; each keeps its default when it is missing.
+            window.setInsertPreferences(readInsertPreferences(reg));
             reg.CloseKey();
         }
     }
@@ -112,6 +115,14 @@ void SaveSettings(SettingsWindow &window)
             // What was written before the failure is still stored.
             qCWarning(lcSettings,
                 "Storing the settings in %s stopped: %s. The values written before it are stored",
+                qUtf8Printable(settingsFileForDisplay()), error.what());
+        }
+        try {
+            writeInsertPreferences(reg, window.insertPreferences());
+        } catch (const std::exception &error) {
+            qCWarning(lcSettings,
+                "Storing the insertion settings in %s stopped: %s. The values written before it "
+                "are stored",
                 qUtf8Printable(settingsFileForDisplay()), error.what());
         }
         reg.CloseKey();

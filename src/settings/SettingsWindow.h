@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/InsertPreferences.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -59,6 +61,10 @@ public:
     // The document's file name.
     virtual QString CurrentFileName() const = 0;
     virtual void setCurrentFileName(const QString &name) = 0;
+
+    // How items are put where the user is typing, and the keys for it.
+    virtual InsertPreferences insertPreferences() const = 0;
+    virtual void setInsertPreferences(const InsertPreferences &preferences) = 0;
 };
 
 } // namespace tavrolin

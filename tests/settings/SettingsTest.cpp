@@ -53,6 +53,10 @@ private slots:
     void pathValues_comeBackByteForByte();
     void lockFileIsALink_replacedNotFollowed_data();
     void lockFileIsALink_replacedNotFollowed();
+    void insertPreferences_storedOnlyWhenChanged_data();
+    void insertPreferences_storedOnlyWhenChanged();
+    void insertPreferences_unreadableValuesKeepDefaults_data();
+    void insertPreferences_unreadableValuesKeepDefaults();
 
 private:
     QString settingsFile() const { return m_config + QStringLiteral("/Morvane/Tavrolin.reg"); }
@@ -711,6 +715,117 @@ void SettingsTest::lockFileIsALink_replacedNotFollowed()
         QCOMPARE(st.st_mtim.tv_sec, 1000000000);
         QCOMPARE(readBytes(QFile::decodeName(target)), QByteArray("my notes\n"));
     }
+}
+
+void SettingsTest::insertPreferences_storedOnlyWhenChanged_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("change");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray parts = "\"FontKeep\"=dword:00000000\n\"PosKeep\"=dword:00000000\n"
+                             "\"InitialDir\"=\"\"\n\"LastFileKeep\"=dword:00000001\n"
+                             "\"LastFile\"=\"(untitled)\"\n";
+    QTest::addRow("defaults: the file the window always wrote")
+        << QByteArray() << QStringList() << Head + parts + "\n";
+    QTest::addRow("each changed value, in a fixed order")
+        << QByteArray()
+        << QStringList{QStringLiteral("insertOnClick"), QStringLiteral("type"),
+               QStringLiteral("classes=Foo;bar baz"), QStringLiteral("delay=40"),
+               QStringLiteral("suffix=2"), QStringLiteral("next="),
+               QStringLiteral("showHide=Ctrl+Alt+Ä"), QStringLiteral("item9=F12")}
+        << Head + parts
+            + "\"InsertOnClick\"=dword:00000001\n\"InsertMethod\"=dword:00000001\n"
+              "\"TerminalClasses\"=\"Foo;bar baz\"\n\"TypingDelay\"=dword:00000028\n"
+              "\"NextItemSuffix\"=dword:00000002\n\"HotKeyNextItem\"=\"\"\n"
+              "\"HotKeyShowHide\"=\"Ctrl+Alt+\xc3\x84\"\n\"HotKeyItem9\"=\"F12\"\n\n";
+    // A value once stored stays, even at its default, so that turning a
+    // setting off is remembered as off.
+    QTest::addRow("stored before, now back at the default")
+        << QByteArray("\"InsertOnClick\"=dword:00000001\n\"HotKeyItem1\"=\"F5\"\n")
+        << QStringList{QStringLiteral("insertOnClick=0"), QStringLiteral("item1=Meta+Alt+1")}
+        << Head + "\"InsertOnClick\"=dword:00000000\n\"HotKeyItem1\"=\"Meta+Alt+1\"\n" + parts
+            + "\n";
+}
+
+void SettingsTest::insertPreferences_storedOnlyWhenChanged()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, change);
+    QFETCH(QByteArray, written);
+    store(Head + before);
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    InsertPreferences &p = w.insert;
+    for (const QString &word : change) {
+        const QString value = word.section(u'=', 1);
+        if (word.startsWith(u"insertOnClick"))
+            p.insertOnClick = value != u"0";
+        else if (word == u"type")
+            p.method = InsertPreferences::Method::Type;
+        else if (word.startsWith(u"classes="))
+            p.terminalClasses = value.split(u';');
+        else if (word.startsWith(u"delay="))
+            p.typingDelay = value.toInt();
+        else if (word.startsWith(u"suffix="))
+            p.nextItemSuffix = InsertPreferences::Suffix(value.toInt());
+        else if (word.startsWith(u"next="))
+            p.nextItemKey = value;
+        else if (word.startsWith(u"showHide="))
+            p.showHideKey = value;
+        else if (word.startsWith(u"item"))
+            p.itemKeys[std::size_t(word.mid(4, 1).toInt() - 1)] = value;
+    }
+    const InsertPreferences chosen = p;
+    SaveSettings(w);
+    QCOMPARE(stored(), written);
+
+    // The next start reads back what was chosen.
+    FakeSettingsWindow next;
+    LoadSettings(next);
+    QVERIFY(next.insert == chosen);
+}
+
+void SettingsTest::insertPreferences_unreadableValuesKeepDefaults_data()
+{
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<int>("typingDelay");
+    QTest::addColumn<QString>("nextItemKey");
+
+    QTest::addRow("a string where a number belongs")
+        << QByteArray("\"TypingDelay\"=\"fast\"\n\"HotKeyNextItem\"=\"F7\"\n") << "TypingDelay" << 5
+        << "F7";
+    QTest::addRow("a number where a string belongs")
+        << QByteArray("\"TypingDelay\"=dword:00000009\n\"HotKeyNextItem\"=dword:00000001\n")
+        << "HotKeyNextItem" << 9 << "Meta+Alt+N";
+    // The window's own reading stops at its first unreadable value; the
+    // insertion values are read all the same.
+    QTest::addRow("after an unreadable window value")
+        << QByteArray("\"PosKeep\"=\"yes\"\n\"TypingDelay\"=dword:00000007\n") << "" << 7
+        << "Meta+Alt+N";
+    QTest::addRow("a pause out of range is held to one second")
+        << QByteArray("\"TypingDelay\"=dword:7fffffff\n") << "" << 1000 << "Meta+Alt+N";
+}
+
+void SettingsTest::insertPreferences_unreadableValuesKeepDefaults()
+{
+    QFETCH(QByteArray, values);
+    QFETCH(QString, warning);
+    QFETCH(int, typingDelay);
+    QFETCH(QString, nextItemKey);
+    store(Head + values);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("Cannot read the setting %1").arg(warning)));
+    else if (values.startsWith("\"PosKeep\""))
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("Reading the settings")));
+    FakeSettingsWindow w;
+    LoadSettings(w);
+    QCOMPARE(w.insert.typingDelay, typingDelay);
+    QCOMPARE(w.insert.nextItemKey, nextItemKey);
+    QCOMPARE(w.insert.method, InsertPreferences::Method::Paste);
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

@@ -93,6 +93,14 @@ public:
     QString CurrentFileName() const override { return s.currentFileName; }
     void setCurrentFileName(const QString &name) override { s.currentFileName = name; }
 
+    tavrolin::InsertPreferences insertPreferences() const override { return insert; }
+    void setInsertPreferences(const tavrolin::InsertPreferences &preferences) override
+    {
+        insert = preferences;
+    }
+    // Kept apart from State, whose text the golden tests compare.
+    tavrolin::InsertPreferences insert;
+
     // Sets fields from "name=value" words (for the helper program):
     // top left width height fontSize fontColor (integers), posKeep fontKeep
     // lastFileKeep bold italic (0/1), fontName saveDir file (text),

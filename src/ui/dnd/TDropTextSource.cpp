@@ -90,6 +90,14 @@ bool TDropTextSource::CopyToClipboard()
     // clipboard now holds our data.
     if (clipboard->mimeData(QClipboard::Clipboard) != data)
         throw EClipboardError::cannotOpen();
+    // Where the desktop has a selection (X11's PRIMARY), it gets the same
+    // text, so that a middle click pastes the item too.
+    if (clipboard->supportsSelection()) {
+        auto *selection = new QMimeData;
+        selection->setData(QStringLiteral("text/plain"), data->data(QStringLiteral("text/plain")));
+        selection->setData(tavrolinItemMimeType(), m_text);
+        clipboard->setMimeData(selection, QClipboard::Selection);
+    }
     return true;
 }
 

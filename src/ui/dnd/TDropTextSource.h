@@ -64,7 +64,8 @@ public:
     DragResult Execute(QWidget *source);
 
     // Puts Text on the clipboard (text/plain for other programs, the exact
-    // bytes under the private type) and returns true. An empty Text places nothing (the clipboard
+    // bytes under the private type) and returns true; where the desktop has a
+    // selection (X11's PRIMARY) it gets the same. An empty Text places nothing (the clipboard
     // keeps its contents) and returns false. Raises EClipboardError "Cannot open clipboard" when
     // the clipboard does not hold the new data right after it was set,
     // that is when the platform could not take the clipboard.

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace tavrolin {
 
@@ -213,11 +214,13 @@ void ItemListView::mousePressEvent(QMouseEvent *event)
     QAbstractItemView::mousePressEvent(event);
     m_dragArmed = onItem && event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton;
     m_pressPos = event->position().toPoint();
+    m_clickRow = m_dragArmed ? itemAt(m_pressPos) : -1;
 }
 
 void ItemListView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     m_dragArmed = false;
+    m_clickRow = -1;
     QAbstractItemView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         emit listDoubleClicked();
@@ -249,6 +252,7 @@ void ItemListView::mouseMoveEvent(QMouseEvent *event)
     if ((pos - m_pressPos).manhattanLength() < QApplication::startDragDistance())
         return;
     m_dragArmed = false;
+    m_clickRow = -1;
     emit itemDragStarted();
     setState(NoState);
     // A drag out of the list (use mode) has run to its end by now; only
@@ -264,7 +268,11 @@ void ItemListView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (!m_reordering) {
         m_dragArmed = false;
+        const int clicked = std::exchange(m_clickRow, -1);
         QAbstractItemView::mouseReleaseEvent(event);
+        if (clicked != -1 && event->button() == Qt::LeftButton
+            && itemAt(event->position().toPoint()) == clicked)
+            emit itemClicked(clicked);
         return;
     }
     event->accept();
@@ -731,6 +739,32 @@ void ItemListView::paintEvent(QPaintEvent *event)
             option.state |= QStyle::State_HasFocus;
         style()->drawPrimitive(QStyle::PE_PanelItemViewRow, &option, &painter, this);
         itemDelegateForIndex(index)->paint(&painter, option, index);
+        if (row == m_markedRow)
+            paintMarker(painter, option);
+    }
+}
+
+void ItemListView::paintMarker(QPainter &painter, const QStyleOptionViewItem &option) const
+{
+    // A bar at the row's left edge, in the selection's colour, or in the
+    // selected text's colour where the row is selected.
+    const QPalette::ColorRole role
+        = (option.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Highlight;
+    const int width = std::max(3, m_rowHeight / 5);
+    painter.fillRect(QRect(option.rect.left(), option.rect.top(), width, option.rect.height()),
+        option.palette.color(role));
+}
+
+void ItemListView::setMarkedRow(int row)
+{
+    if (row < -1 || row >= rowCount())
+        row = -1;
+    if (row == m_markedRow)
+        return;
+    const int previous = std::exchange(m_markedRow, row);
+    for (const int changed : {previous, row}) {
+        if (changed != -1 && model())
+            viewport()->update(visualRect(model()->index(changed, 0, rootIndex())));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <QAbstractItemView>
 #include <QTimer>
 
+class QPainter;
+class QStyleOptionViewItem;
+
 namespace tavrolin {
 
 class ColumnWidthTracker;
@@ -65,6 +68,10 @@ public:
     void selectRow(int row);
     // The row in the focus state (the current index), or -1.
     int focusedRow() const;
+    // The row shown with the marker at its left (the next item to insert),
+    // or -1 for none.
+    int markedRow() const { return m_markedRow; }
+    void setMarkedRow(int row);
     // Whether the reorder drag is running.
     bool isReordering() const { return m_reordering; }
 
@@ -87,6 +94,9 @@ signals:
     void edited(int row, const QString &text);
     // A double-click anywhere in the list, on an item or not.
     void listDoubleClicked();
+    // The left button went down and up on `row` without a drag and without
+    // being the second click of a double-click.
+    void itemClicked(int row);
     // The pointer left the drag distance with the button held on an item.
     void itemDragStarted();
     // Reorder drag: set `*accept` when a drop is allowed at `viewportPos`.
@@ -126,6 +136,7 @@ protected:
 
 private:
     void fitRowHeight();
+    void paintMarker(QPainter &painter, const QStyleOptionViewItem &option) const;
     void fitColumn();
     // The rows changed in number or order: new scroll ranges, a repaint.
     void rowsChanged();
@@ -158,6 +169,9 @@ private:
     int m_dropTargetRow = -1;
     // A left-button press on an item that may become a drag.
     bool m_dragArmed = false;
+    // The row a left press went down on, while it may still be a click.
+    int m_clickRow = -1;
+    int m_markedRow = -1;
     QPoint m_pressPos;
     bool m_reordering = false;
     QTimer m_layoutAhead;

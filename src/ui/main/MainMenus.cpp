@@ -46,6 +46,9 @@ constexpr Row editItems[] = {
     {&A::EditItem1, "EditItem1", u"&Edit Item", QKeyCombination(Qt::Key_F2), menuClick},
     {&A::Delete1, "Delete1", u"&Delete Item", QKeyCombination(Qt::Key_Delete),
         [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
+    // The editor's own Ctrl+V pastes into the text being edited.
+    {&A::Paste1, "Paste1", u"Pa&ste", Qt::CTRL | Qt::Key_V,
+        [](TForm1 &w, QAction *) { w.Paste1Click(); }, Row::TextFieldKeeps},
     {&A::N4, "N4", nullptr, none, nullptr},
     {&A::MoveUp1, "MoveUp1", u"Move U&p", Qt::CTRL | Qt::Key_Up,
         [](TForm1 &w, QAction *) { w.document().MoveUp1Click(); }},
@@ -63,6 +66,13 @@ constexpr Row viewItems[] = {
     {&A::Font1, "Font1", u"&Font...", Qt::CTRL | Qt::Key_F,
         [](TForm1 &w, QAction *) { w.Font1Click(); }},
     {&A::Options1, "Options1", u"&Options...", QKeyCombination(Qt::Key_F8), menuClick},
+    {&A::N5, "N5", nullptr, none, nullptr},
+    {&A::InsertOnClick1, "InsertOnClick1", u"&Insert on Click", Qt::CTRL | Qt::Key_I,
+        [](TForm1 &w, QAction *) { w.InsertOnClick1Click(); }, Row::Checkable},
+    {&A::NextItem1, "NextItem1", u"&Next Item", QKeyCombination(Qt::Key_F9),
+        [](TForm1 &w, QAction *) { w.NextItem1Click(); }},
+    {&A::InsertOptions1, "InsertOptions1", u"Insert O&ptions...", none,
+        [](TForm1 &w, QAction *) { w.InsertOptions1Click(); }},
 };
 
 constexpr Row helpItems[] = {

@@ -33,6 +33,7 @@ struct MainMenuActions
     QAction *NewItem1 = nullptr;
     QAction *EditItem1 = nullptr;
     QAction *Delete1 = nullptr;
+    QAction *Paste1 = nullptr;
     QAction *N4 = nullptr;
     QAction *MoveUp1 = nullptr;
     QAction *MoveDown1 = nullptr;
@@ -43,6 +44,10 @@ struct MainMenuActions
     QAction *StayonTop1 = nullptr;
     QAction *Font1 = nullptr;
     QAction *Options1 = nullptr;
+    QAction *N5 = nullptr;
+    QAction *InsertOnClick1 = nullptr;
+    QAction *NextItem1 = nullptr;
+    QAction *InsertOptions1 = nullptr;
 
     QMenu *Help1 = nullptr;
     QAction *Contents1 = nullptr;

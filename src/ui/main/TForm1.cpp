@@ -10,21 +10,29 @@
 #include "ui/common/Guarded.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/QtDesktopDialogs.h"
+#include "ui/dialogs/InsertOptionsBox.h"
 #include "ui/dialogs/TOptionsBox.h"
 #include "ui/dialogs/TmvAboutBox.h"
+#include "ui/dnd/DropTypes.h"
 #include "ui/dnd/TDropTextSource.h"
 #include "ui/dnd/TDropTextTarget.h"
+#include "ui/insert/WindowFocusRefusal.h"
 #include "ui/list/ItemListView.h"
+#include "ui/main/ItemInsertion.h"
 #include "ui/main/MenuKeyFilter.h"
+#include "ui/main/WindowNotice.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QUndoStack>
 #include <QUrl>
+#include <QWindow>
 
 namespace tavrolin {
 namespace {
@@ -83,6 +91,11 @@ TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *p
     connectDropTarget();
 
     createMenus();
+    m_notice = new WindowNotice(ListView1);
+    m_insertion = new ItemInsertion(
+        m_document, *m_model, *ListView1, [this](const QString &text) { m_notice->showText(text); },
+        this);
+    connectInsertion();
     m_document.setHistory(&m_history);
     const QUndoStack *stack = &m_history.stack();
     connect(stack, &QUndoStack::canUndoChanged, this, [this] { updateUndoItems(); });
@@ -110,6 +123,19 @@ void TForm1::connectList()
         [this](const QPoint &pos, bool *accept) { ListView1DragOver(pos.x(), pos.y(), *accept); });
     connectGuarded(
         ListView1, &ItemListView::dragDrop, this, [this](const QPoint &) { ListView1DragDrop(); });
+}
+
+void TForm1::connectInsertion()
+{
+    connectGuarded(ListView1, &ItemListView::itemClicked, this, [this](int row) {
+        if (!m_document.EditMode() && m_settings.insertPreferences().insertOnClick)
+            m_insertion->itemClicked(row);
+    });
+    connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) { m_insertion->selectionMoved(current.row()); });
+    connectGuarded(m_insertion, &ItemInsertion::showHideRequested, this, [this] { showHide(); });
+    // Keys 1 to 9 of use mode.
+    ListView1->installEventFilter(this);
 }
 
 void TForm1::connectDropTarget()
@@ -154,6 +180,12 @@ void TForm1::FormCreate(const QStringList &arguments)
     // A desktop that does not take the file type's registration is
     // reported, and the start-up goes on to open the document.
     guarded(this, [&] { LoadSettings(m_settings); });
+    // From here on a change of the insertion settings (the dialog, Insert on
+    // Click) takes effect at once; the keys from other programs are taken
+    // only now, with the keys the user chose.
+    m_settings.onInsertPreferencesChanged(
+        [this](const InsertPreferences &preferences) { applyInsertPreferences(preferences); });
+    applyInsertPreferences(m_settings.insertPreferences());
     const bool completed = created && guarded(this, [&] {
         if (arguments.size() > 1) {
             // The name keeps the bytes it was given, UTF-8 or not.
@@ -180,6 +212,7 @@ void TForm1::FormShow()
     // Again after every re-creation of the native window (Stay on Top):
     // Register starts over cleanly.
     DropTextTarget1->Register(this);
+    applyFocusPolicy();
 }
 
 void TForm1::FormDestroy()
@@ -326,7 +359,13 @@ void TForm1::StayonTop1Click()
     // Changing the flag re-creates the native window, which hides it; the
     // new one takes the frame the old one had.
     const bool wasVisible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, m_stayOnTop);
+    Qt::WindowFlags flags
+        = windowFlags() & ~(Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    if (m_stayOnTop)
+        flags |= Qt::WindowStaysOnTopHint;
+    if (refusesFocus())
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    setWindowFlags(flags);
     m_settings.frame().restore();
     if (wasVisible)
         show();
@@ -352,6 +391,89 @@ void TForm1::Copy1Click()
     DropTextSource1->setText(m_document.items().Get(selected));
     // An empty text leaves the clipboard as it was.
     DropTextSource1->CopyToClipboard();
+}
+
+void TForm1::Paste1Click()
+{
+    if (!m_document.EditMode() || isEditing())
+        return;
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!offersText(data))
+        return;
+    m_document.InsertPastedText(selectedIndex(), droppedText(data));
+}
+
+void TForm1::InsertOnClick1Click()
+{
+    InsertPreferences preferences = m_settings.insertPreferences();
+    preferences.insertOnClick = !preferences.insertOnClick;
+    m_settings.setInsertPreferences(preferences);
+}
+
+void TForm1::NextItem1Click()
+{
+    m_insertion->nextItem();
+}
+
+void TForm1::InsertOptions1Click()
+{
+    InsertOptionsBox box(m_settings.insertPreferences(), this);
+    for (int id = 0; id < ItemInsertion::FirstItemKey + 9; ++id) {
+        const QString problem = m_insertion->keyProblem(id);
+        if (!problem.isEmpty())
+            box.setKeyProblem(id, problem);
+    }
+    if (box.exec() == QDialog::Accepted)
+        m_settings.setInsertPreferences(box.preferences());
+}
+
+void TForm1::applyInsertPreferences(const InsertPreferences &preferences)
+{
+    m_menus.InsertOnClick1->setChecked(preferences.insertOnClick);
+    m_insertion->setPreferences(preferences);
+    applyFocusPolicy();
+}
+
+bool TForm1::refusesFocus() const
+{
+    return m_settings.insertPreferences().insertOnClick && !m_document.EditMode();
+}
+
+void TForm1::applyFocusPolicy()
+{
+    // The flag goes to the native window as it is: changing it on the
+    // widget would re-create the window.
+    const bool refuse = refusesFocus();
+    setAttribute(Qt::WA_ShowWithoutActivating, refuse);
+    refuseWindowFocus(windowHandle(), refuse);
+}
+
+void TForm1::showHide()
+{
+    if (isVisible() && !isMinimized()) {
+        hide();
+        return;
+    }
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    if (!refusesFocus())
+        activateWindow();
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // Use mode: the keys 1 to 9 insert the first nine items.
+    if (watched == ListView1 && event->type() == QEvent::KeyPress && !m_document.EditMode()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (modifiers == Qt::NoModifier && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
+            const int row = key->key() - Qt::Key_1;
+            guarded(this, [this, row] { m_insertion->insertItem(row); });
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::ListView1DblClick()
@@ -447,9 +569,11 @@ void TForm1::applyEditMode(bool editMode)
     m_menus.NewItem1->setEnabled(editMode);
     m_menus.EditItem1->setEnabled(editMode);
     m_menus.Delete1->setEnabled(editMode);
+    m_menus.Paste1->setEnabled(editMode);
     m_menus.MoveUp1->setEnabled(editMode);
     m_menus.MoveDown1->setEnabled(editMode);
     updateUndoItems();
+    applyFocusPolicy();
 }
 
 void TForm1::updateUndoItems()

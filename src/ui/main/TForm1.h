@@ -17,11 +17,13 @@ class QAction;
 namespace tavrolin {
 
 class DesktopDialogs;
+class ItemInsertion;
 class ItemListModel;
 class ItemListView;
 class MenuKeyFilter;
 class TDropTextSource;
 class TDropTextTarget;
+class WindowNotice;
 
 // The main window: the document's list, the menus and their commands, and
 // the window's life from creation (which opens the start-up document) to
@@ -56,6 +58,8 @@ public:
     TDropTextSource *dropTextSource() const { return DropTextSource1; }
     TDropTextTarget *dropTextTarget() const { return DropTextTarget1; }
     const MainMenuActions &menus() const { return m_menus; }
+    ItemInsertion &insertion() const { return *m_insertion; }
+    WindowNotice *notice() const { return m_notice; }
     DesktopDialogs &desktopDialogs() const override { return *m_dialogs; }
 
     // --- menu commands (the menus themselves are a table, MainMenus.cpp) ---
@@ -64,6 +68,17 @@ public:
     void Font1Click();
     void Copy1Click();
     bool StayOnTop() const { return m_stayOnTop; }
+    // Edit mode: the clipboard's text becomes an item, as a drop would.
+    void Paste1Click();
+    // Putting items where the user is typing (ItemInsertion).
+    void InsertOnClick1Click();
+    void NextItem1Click();
+    void InsertOptions1Click();
+    // Shows a hidden or minimised window, hides a shown one.
+    void showHide();
+    // Whether the window keeps from taking the keyboard focus: Insert on
+    // Click in use mode.
+    bool refusesFocus() const;
 
     // --- the list ---
     void ListView1DblClick();
@@ -118,6 +133,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *parent);
@@ -129,6 +145,10 @@ private:
     // mode when there is one.
     void updateUndoItems();
     void openHelpPage();
+    void connectInsertion();
+    void applyInsertPreferences(const InsertPreferences &preferences);
+    // The window's native flag that keeps the focus away, as refusesFocus says.
+    void applyFocusPolicy();
     void storeSettingsOnce();
     // Tells what the last session end kept aside.
     void reportKeptItems();
@@ -146,6 +166,8 @@ private:
     MenuKeyFilter *m_keyFilter = nullptr;
     TDropTextSource *DropTextSource1 = nullptr;
     TDropTextTarget *DropTextTarget1 = nullptr;
+    WindowNotice *m_notice = nullptr;
+    ItemInsertion *m_insertion = nullptr;
 
     bool m_stayOnTop = false;
     bool m_terminateRequested = false;

@@ -167,4 +167,11 @@ void WindowSettings::setCurrentFileName(const QString &name)
     m_document.setCurrentFileName(name);
 }
 
+void WindowSettings::setInsertPreferences(const InsertPreferences &preferences)
+{
+    m_insert = preferences;
+    if (m_applyInsert)
+        m_applyInsert(m_insert);
+}
+
 } // namespace tavrolin

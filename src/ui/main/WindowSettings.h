@@ -3,6 +3,8 @@
 #include "settings/SettingsWindow.h"
 #include "ui/main/FrameGeometry.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace tavrolin {
@@ -58,6 +60,14 @@ public:
     QString CurrentFileName() const override;
     void setCurrentFileName(const QString &name) override;
 
+    InsertPreferences insertPreferences() const override { return m_insert; }
+    void setInsertPreferences(const InsertPreferences &preferences) override;
+    // Runs whenever setInsertPreferences gives new ones: the window applies them.
+    void onInsertPreferencesChanged(std::function<void(const InsertPreferences &)> apply)
+    {
+        m_applyInsert = std::move(apply);
+    }
+
 private:
     void applyFontColor();
 
@@ -71,6 +81,8 @@ private:
     TColor m_fontColor = clWindowText;
     QString m_openDialogDir;
     QString m_saveDialogDir;
+    InsertPreferences m_insert;
+    std::function<void(const InsertPreferences &)> m_applyInsert;
 };
 
 } // namespace tavrolin

@@ -487,6 +487,10 @@ private slots:
                                  << "Edit1"
                                  << "&Delete Item"
                                  << "Del";
+        QTest::addRow("Paste1") << "Paste1"
+                                << "Edit1"
+                                << "Pa&ste"
+                                << "Ctrl+V";
         QTest::addRow("N4") << "N4"
                             << "Edit1"
                             << ""
@@ -519,6 +523,22 @@ private slots:
                                   << "View1"
                                   << "&Options..."
                                   << "F8";
+        QTest::addRow("N5") << "N5"
+                            << "View1"
+                            << ""
+                            << "";
+        QTest::addRow("InsertOnClick1") << "InsertOnClick1"
+                                        << "View1"
+                                        << "&Insert on Click"
+                                        << "Ctrl+I";
+        QTest::addRow("NextItem1") << "NextItem1"
+                                   << "View1"
+                                   << "&Next Item"
+                                   << "F9";
+        QTest::addRow("InsertOptions1") << "InsertOptions1"
+                                        << "View1"
+                                        << "Insert O&ptions..."
+                                        << "";
         QTest::addRow("Contents1") << "Contents1"
                                    << "Help1"
                                    << "&Contents"
@@ -570,8 +590,8 @@ private slots:
         QCOMPARE(names,
             (QStringList{QStringLiteral("Undo1"), QStringLiteral("Redo1"), QStringLiteral("N3"),
                 QStringLiteral("NewItem1"), QStringLiteral("EditItem1"), QStringLiteral("Delete1"),
-                QStringLiteral("N4"), QStringLiteral("MoveUp1"), QStringLiteral("MoveDown1"),
-                QStringLiteral("Copy1")}));
+                QStringLiteral("Paste1"), QStringLiteral("N4"), QStringLiteral("MoveUp1"),
+                QStringLiteral("MoveDown1"), QStringLiteral("Copy1")}));
     }
 
     void menuBar_order()
@@ -593,7 +613,8 @@ private slots:
             QCOMPARE(form->document().EditMode(), editMode);
             QCOMPARE(action(*form, "Mode")->isChecked(), editMode);
             QCOMPARE(edit->menuAction()->isVisible(), editMode);
-            for (const char *name : {"NewItem1", "EditItem1", "Delete1", "MoveUp1", "MoveDown1"})
+            for (const char *name :
+                {"NewItem1", "EditItem1", "Delete1", "Paste1", "MoveUp1", "MoveDown1"})
                 QCOMPARE(action(*form, name)->isEnabled(), editMode);
             // Nothing to undo or redo yet.
             QVERIFY(!action(*form, "Undo1")->isEnabled());
