@@ -147,27 +147,36 @@ private:
         FileDialogSeen seen;
         QTimer poll;
         poll.setInterval(10);
+        bool first = true;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
             if (!dialog)
                 return;
-            poll.stop();
-            seen.objectName = dialog->objectName();
-            seen.nameFilters = dialog->nameFilters();
-            seen.nameFilter = dialog->selectedNameFilter();
-            seen.folder = dialog->directory().absolutePath();
-            if (const auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-                seen.name = edit->text();
-            seen.acceptMode = dialog->acceptMode();
-            if (!filter.isEmpty())
-                dialog->selectNameFilter(filter);
-            if (!folder.isEmpty())
-                dialog->setDirectory(folder);
+            if (first) {
+                first = false;
+                seen.objectName = dialog->objectName();
+                seen.nameFilters = dialog->nameFilters();
+                seen.nameFilter = dialog->selectedNameFilter();
+                seen.folder = dialog->directory().absolutePath();
+                if (const auto *edit
+                    = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                    seen.name = edit->text();
+                seen.acceptMode = dialog->acceptMode();
+                if (!filter.isEmpty())
+                    dialog->selectNameFilter(filter);
+                if (!folder.isEmpty())
+                    dialog->setDirectory(folder);
+            }
             if (!answer) {
                 dialog->reject();
                 return;
             }
+            // selectFile leaves the name field alone while the field has the
+            // focus, which it gets once the dialog is active: the answer goes
+            // into the field itself too.
             dialog->selectFile(*answer);
+            if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                edit->setText(*answer);
             static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept, protected there
         });
         poll.start();
