@@ -3,8 +3,9 @@
 #include "FakeDesktopDialogs.h"
 #include "FakeGlobalShortcuts.h"
 #include "FakeKeyInjector.h"
-#include "FileBytes.h"
 #include "document/ItemListModel.h"
+#include "settings/Registry.h"
+#include "settings/SettingsResources.h"
 #include "ui/dnd/DropTypes.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/ItemInsertion.h"
@@ -26,6 +27,7 @@
 #include <QWindow>
 
 #include <memory>
+#include <optional>
 
 using namespace tavrolin;
 using Kind = FocusTarget::Kind;
@@ -50,17 +52,53 @@ private:
     std::unique_ptr<QTemporaryDir> m_home;
     std::unique_ptr<test::FakeDesktopDialogs> m_dialogs;
 
-    QString settingsPath() const
+    // The values these tests store, all taken away before each test: on
+    // Windows the store is the registry, which outlives a test.
+    static QStringList storedNames()
     {
-        return m_home->filePath(QStringLiteral("config/Morvane/Tavrolin.reg"));
+        QStringList names{QStringLiteral("FontKeep"), QStringLiteral("PosKeep"),
+            QStringLiteral("InitialDir"), QStringLiteral("LastFileKeep"),
+            QStringLiteral("LastFile"), QStringLiteral("InsertOnClick"),
+            QStringLiteral("NextItemSuffix"), QStringLiteral("HotKeyShowHide"),
+            QStringLiteral("HotKeyNextItem")};
+        for (int i = 1; i <= 9; ++i)
+            names << QStringLiteral("HotKeyItem%1").arg(i);
+        return names;
     }
 
-    void writeSettings(const QByteArray &values)
+    static void clearSettings()
     {
-        QVERIFY(test::writeBytesMakingFolders(settingsPath(),
-            QByteArrayLiteral(
-                "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Morvane\\Tavrolin]\r\n")
-                + values));
+        Registry reg;
+        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
+        for (const QString &name : storedNames())
+            reg.DeleteValue(name);
+        reg.CloseKey();
+    }
+
+    // The window's own values as a shutdown writes them, then the given
+    // integer and string values.
+    static void writeSettings(
+        const QMap<QString, int> &integers, const QMap<QString, QString> &strings = {})
+    {
+        Registry reg;
+        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
+        reg.WriteBool(QStringLiteral("FontKeep"), false);
+        reg.WriteBool(QStringLiteral("PosKeep"), false);
+        reg.WriteString(QStringLiteral("InitialDir"), QString());
+        reg.WriteBool(QStringLiteral("LastFileKeep"), false);
+        for (auto it = integers.cbegin(); it != integers.cend(); ++it)
+            reg.WriteInteger(it.key(), it.value());
+        for (auto it = strings.cbegin(); it != strings.cend(); ++it)
+            reg.WriteString(it.key(), it.value());
+        reg.CloseKey();
+    }
+
+    static std::optional<int> storedInteger(const QString &name)
+    {
+        Registry reg;
+        if (!reg.OpenKey(res::settingsKeyPath(), false) || !reg.ValueExists(name))
+            return std::nullopt;
+        return reg.ReadInteger(name);
     }
 
     // A window in use mode with `items`, whose keys go to fakes; `taken`
@@ -123,6 +161,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toLocal8Bit());
         m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
+        clearSettings();
         QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
     }
 
@@ -137,7 +176,7 @@ private slots:
             setInsertOnClick(w, true);
             QVERIFY(w->refusesFocus());
         }
-        QVERIFY(test::readBytes(settingsPath()).contains("\"InsertOnClick\"=dword:00000001"));
+        QCOMPARE(storedInteger(QStringLiteral("InsertOnClick")), std::optional<int>(1));
         Window again = makeWindow({});
         QVERIFY(action(again, "InsertOnClick1")->isChecked());
     }
@@ -195,7 +234,7 @@ private slots:
 
     void nextItem_insertsInTurnWithItsSuffixAndStopsAtTheEnd()
     {
-        writeSettings("\"NextItemSuffix\"=dword:00000001\r\n");
+        writeSettings({{QStringLiteral("NextItemSuffix"), 1}});
         Window w = makeWindow({"one", "two", "three"});
         QCOMPARE(w->listView()->markedRow(), -1); // no marker before it is used
         for (int i = 0; i < 3; ++i)
@@ -254,7 +293,9 @@ private slots:
 
     void globalKeys_registeredFromTheSettingsAndActing()
     {
-        writeSettings("\"HotKeyItem2\"=\"Ctrl+F11\"\r\n\"HotKeyShowHide\"=\"\"\r\n");
+        writeSettings({},
+            {{QStringLiteral("HotKeyItem2"), QStringLiteral("Ctrl+F11")},
+                {QStringLiteral("HotKeyShowHide"), QString()}});
         Window w = makeWindow({"first", "second"});
         QCOMPARE(w.shortcuts->held.value(ItemInsertion::NextItemKey), QStringLiteral("Meta+Alt+N"));
         QCOMPARE(
