@@ -322,6 +322,15 @@ void Document::Open1Click()
     OpenDocument();
 }
 
+bool Document::OpenFile(const QString &name)
+{
+    if (!QuerySave())
+        return false;
+    m_currentFileName = name;
+    OpenDocument();
+    return true;
+}
+
 void Document::SaveAs1Click()
 {
     // The name was just chosen: Save As replaces that file without a
@@ -443,6 +452,14 @@ void Document::InsertPastedText(int beforeIndex, const QByteArray &text)
 {
     const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
     edit(ItemEdit::insert(index, text), QStringLiteral("Paste ") + quoted(text));
+}
+
+void Document::AddItemsFromConflictCopy(const QList<QByteArray> &items, const QString &copyName)
+{
+    if (items.isEmpty())
+        return;
+    edit(ItemEdit::insertMany(m_items.Count(), items),
+        QStringLiteral("Add items from ") + fileNameForDisplay(lastPartOfFileName(copyName)));
 }
 
 void Document::edit(const ItemEdit &edit, const QString &text)

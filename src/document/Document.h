@@ -5,6 +5,7 @@
 #include "platform/SafeWrite.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <atomic>
@@ -92,6 +93,9 @@ public:
 
     // Commands.
     void New1Click();
+    // Opens `name` as Open does once a file was chosen: after the save
+    // question, which may cancel it (false).
+    bool OpenFile(const QString &name);
     void Open1Click();
     // Writes under a chosen name, which becomes the document's only once
     // the file is written: a failure leaves the name, caption and the
@@ -127,6 +131,12 @@ public:
     // Text pasted from the clipboard: the same as a drop, under its own
     // Undo name.
     void InsertPastedText(int beforeIndex, const QByteArray &text);
+    // The items of a conflict copy that the list lacks (itemsMissingFrom,
+    // document/ConflictCopies.h), appended at the end in their order as one
+    // step, whose Undo name is "Add items from " and the copy's name (the
+    // last part of `copyName`, as shown). Selection and Modified as after a
+    // drop. No items: nothing at all.
+    void AddItemsFromConflictCopy(const QList<QByteArray> &items, const QString &copyName);
 
     // For the history: makes `edit` (a recorded one or its inverse) on the
     // items without recording it, and selects and shows the item it changed.

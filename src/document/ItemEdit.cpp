@@ -1,17 +1,64 @@
 #include "document/ItemEdit.h"
 
 #include "document/ItemList.h"
+#include "platform/Errors.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace tavrolin {
+namespace {
 
-ItemEdit::ItemEdit(Kind kind, int index, int to, QByteArray text, QByteArray previous)
+// Puts `texts` in from `index` on. Whatever stops it halfway (memory) takes
+// out again what it put in, so that the list is as it was.
+void insertRun(ItemList &items, int index, const QList<QByteArray> &texts)
+{
+    if (index < 0 || index > items.Count())
+        throw EStringListError::indexOutOfBounds(index);
+    if (texts.size() > qsizetype(std::numeric_limits<int>::max() - items.Count()))
+        throw EStringListError::indexOutOfBounds(index);
+    const int count = int(texts.size());
+    int done = 0;
+    try {
+        for (; done < count; ++done)
+            items.Insert(index + done, texts[done]);
+    } catch (...) {
+        while (done > 0)
+            items.Delete(index + --done);
+        throw;
+    }
+}
+
+// Takes out the `texts.size()` items from `index` on, the last first (the
+// cheapest at the end of the list); halfway it puts back what it took.
+void removeRun(ItemList &items, int index, const QList<QByteArray> &texts)
+{
+    const int count = int(texts.size());
+    if (index < 0 || index > items.Count() - count)
+        throw EStringListError::indexOutOfBounds(
+            index < 0 ? index : std::max(index, items.Count()));
+    int left = count;
+    try {
+        for (; left > 0; --left)
+            items.Delete(index + left - 1);
+    } catch (...) {
+        for (; left < count; ++left)
+            items.Insert(index + left, texts[left]);
+        throw;
+    }
+}
+
+} // namespace
+
+ItemEdit::ItemEdit(
+    Kind kind, int index, int to, QByteArray text, QByteArray previous, QList<QByteArray> texts)
     : m_kind(kind)
     , m_index(index)
     , m_to(to)
     , m_text(std::move(text))
     , m_previous(std::move(previous))
+    , m_texts(std::move(texts))
 { }
 
 ItemEdit ItemEdit::insert(int index, QByteArray text)
@@ -39,16 +86,28 @@ ItemEdit ItemEdit::keep(int index)
     return ItemEdit(Kind::Keep, index, index, QByteArray(), QByteArray());
 }
 
+ItemEdit ItemEdit::insertMany(int index, QList<QByteArray> texts)
+{
+    return ItemEdit(Kind::InsertMany, index, index, QByteArray(), QByteArray(), std::move(texts));
+}
+
+ItemEdit ItemEdit::removeMany(int index, QList<QByteArray> texts)
+{
+    return ItemEdit(Kind::RemoveMany, index, index, QByteArray(), QByteArray(), std::move(texts));
+}
+
 int ItemEdit::resultIndex() const
 {
     switch (m_kind) {
     case Kind::Remove:
+    case Kind::RemoveMany:
         return -1;
     case Kind::Move:
         return m_to;
     case Kind::Insert:
     case Kind::Replace:
     case Kind::Keep:
+    case Kind::InsertMany:
         break;
     }
     return m_index;
@@ -72,6 +131,12 @@ void ItemEdit::apply(ItemList &items) const
     case Kind::Keep:
         items.view(m_index); // the index error of the other kinds
         break;
+    case Kind::InsertMany:
+        insertRun(items, m_index, m_texts);
+        break;
+    case Kind::RemoveMany:
+        removeRun(items, m_index, m_texts);
+        break;
     }
 }
 
@@ -86,6 +151,10 @@ ItemEdit ItemEdit::inverted() const
         return replace(m_index, m_text, m_previous);
     case Kind::Keep:
         return *this;
+    case Kind::InsertMany:
+        return removeMany(m_index, m_texts);
+    case Kind::RemoveMany:
+        return insertMany(m_index, m_texts);
     case Kind::Move:
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/Logging.h"
 #include "settings/DesktopRegistration.h"
+#include "settings/RecentLists.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
 
@@ -97,6 +98,7 @@ void LoadSettings(SettingsWindow &window)
             // The program's own values are read whatever stopped the
             // reading above; each keeps its default when it is missing.
             window.setInsertPreferences(readInsertPreferences(reg));
+            window.setRecentLists(readRecentLists(reg));
             reg.CloseKey();
         }
     }
@@ -119,6 +121,7 @@ void SaveSettings(SettingsWindow &window)
         }
         try {
             writeInsertPreferences(reg, window.insertPreferences());
+            writeRecentLists(reg, window.recentLists());
         } catch (const std::exception &error) {
             qCWarning(lcSettings,
                 "Storing the insertion settings in %s stopped: %s. The values written before it "

@@ -3,6 +3,7 @@
 #include "settings/InsertPreferences.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -65,6 +66,10 @@ public:
     // How items are put where the user is typing, and the keys for it.
     virtual InsertPreferences insertPreferences() const = 0;
     virtual void setInsertPreferences(const InsertPreferences &preferences) = 0;
+
+    // The lists opened or saved last, newest first (RecentLists.h).
+    virtual QStringList recentLists() const = 0;
+    virtual void setRecentLists(const QStringList &lists) = 0;
 };
 
 } // namespace tavrolin

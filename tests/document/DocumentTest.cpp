@@ -1,5 +1,6 @@
 #include "document/Document.h"
 #include "document/EditHistory.h"
+#include "document/ItemEdit.h"
 #include "document/ItemText.h"
 #include "platform/Errors.h"
 #include "platform/FileName.h"
@@ -14,6 +15,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -104,6 +107,48 @@ public:
     void clear() override { names.clear(); }
     void setClean() override { }
     bool isClean() const override { return names.isEmpty(); }
+};
+
+// A history that steps back and forth as the program's does: each step
+// hands its edit, or the inverse, back to the document.
+class StepsHistory : public EditHistory
+{
+public:
+    struct Step
+    {
+        ItemEdit edit;
+        QString name;
+    };
+    explicit StepsHistory(Document &document)
+        : m_document(document)
+    { }
+    std::vector<Step> steps;
+    size_t at = 0;
+    std::optional<size_t> cleanAt = 0;
+
+    void record(const ItemEdit &edit, const QString &text) override
+    {
+        steps.erase(steps.begin() + qsizetype(at), steps.end());
+        if (cleanAt && *cleanAt > at)
+            cleanAt.reset();
+        steps.push_back({edit, text});
+        at = steps.size();
+    }
+    bool canUndo() const override { return at > 0; }
+    bool canRedo() const override { return at < steps.size(); }
+    void undo() override { m_document.applyEdit(steps[--at].edit.inverted()); }
+    void redo() override { m_document.applyEdit(steps[at++].edit); }
+    void clear() override
+    {
+        steps.clear();
+        at = 0;
+        cleanAt = 0;
+    }
+    void setClean() override { cleanAt = at; }
+    bool isClean() const override { return cleanAt == at; }
+
+private:
+    Document &m_document;
 };
 
 } // namespace
@@ -1092,6 +1137,67 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EStringListError, m_doc->InsertDroppedText(2, "x"));
         QCOMPARE(contents(m_doc->items()), QByteArrayList{"A"});
         QVERIFY(!m_doc->Modified());
+    }
+
+    void addItemsFromConflictCopy_oneUndoStep_data()
+    {
+        QTest::addColumn<QString>("copyName");
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<QString>("undoName");
+
+        QTest::addRow("copy beside the list")
+            << s("list (conflicted copy 2024-05-01).tvl") << QByteArrayList{"C", "", "D"}
+            << s("Add items from list (conflicted copy 2024-05-01).tvl");
+        QTest::addRow("name not UTF-8")
+            << fileNameFromBytes("liste-\xe9.sync-conflict-20240501-101500-ABCDEF7.tvl")
+            << QByteArrayList{"caf\xe9"}
+            << s("Add items from liste-\uFFFD.sync-conflict-20240501-101500-ABCDEF7.tvl");
+    }
+
+    void addItemsFromConflictCopy_oneUndoStep()
+    {
+        QFETCH(QString, copyName);
+        QFETCH(QByteArrayList, items);
+        QFETCH(QString, undoName);
+        openFile(path(s("list.tvl")), "A\r\nB\r\n");
+        StepsHistory history(*m_doc);
+        m_doc->setHistory(&history);
+        const auto detach = qScopeGuard([&] { m_doc->setHistory(nullptr); });
+        m_view->selected = 1;
+
+        m_doc->AddItemsFromConflictCopy(items, path(copyName));
+        const QByteArrayList added = QByteArrayList{"A", "B"} + items;
+        QCOMPARE(contents(m_doc->items()), added);
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(history.steps.size(), size_t(1));
+        QCOMPARE(history.steps[0].name, undoName);
+        // As a drop leaves it: the selection untouched, no rebuild.
+        QCOMPARE(m_view->calls, QStringList{});
+        QCOMPARE(m_view->selected, 1);
+
+        m_doc->Undo1Click();
+        QCOMPARE(contents(m_doc->items()), (QByteArrayList{"A", "B"}));
+        QVERIFY(!m_doc->Modified());
+        QCOMPARE(m_view->selected, -1);
+
+        m_doc->Redo1Click();
+        QCOMPARE(contents(m_doc->items()), added);
+        QVERIFY(m_doc->Modified());
+        QCOMPARE(m_view->selected, 2); // the first item added
+    }
+
+    void addItemsFromConflictCopy_noItems_doesNothing()
+    {
+        openFile(path(s("list.tvl")), "A\r\n");
+        NamesHistory history;
+        m_doc->setHistory(&history);
+        const auto detach = qScopeGuard([&] { m_doc->setHistory(nullptr); });
+
+        m_doc->AddItemsFromConflictCopy({}, path(s("list (conflicted copy 1).tvl")));
+        QCOMPARE(contents(m_doc->items()), QByteArrayList{"A"});
+        QVERIFY(!m_doc->Modified());
+        QCOMPARE(history.names, QStringList{});
+        QCOMPARE(m_view->calls, QStringList{});
     }
 };
 

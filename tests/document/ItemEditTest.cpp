@@ -88,6 +88,72 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EStringListError, edit.apply(items));
         QCOMPARE(contents(items), (QByteArrayList{"A", "B"}));
     }
+
+    // Many items put in as one step, taken out by its inverse, put in again.
+    void insertMany_appliedUndoneRedone_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArrayList>("texts");
+        QTest::addColumn<QByteArrayList>("after");
+
+        QTest::addRow("appended") << 3 << QByteArrayList{"x", "y"}
+                                  << QByteArrayList{"A", "B", "C", "x", "y"};
+        QTest::addRow("in front, empty and repeated")
+            << 0 << QByteArrayList{"x", "", "x"} << QByteArrayList{"x", "", "x", "A", "B", "C"};
+        QTest::addRow("in the middle")
+            << 1 << QByteArrayList{"y", "z"} << QByteArrayList{"A", "y", "z", "B", "C"};
+        QTest::addRow("one") << 2 << QByteArrayList{"y"} << QByteArrayList{"A", "B", "y", "C"};
+        QTest::addRow("none") << 3 << QByteArrayList{} << QByteArrayList{"A", "B", "C"};
+    }
+
+    void insertMany_appliedUndoneRedone()
+    {
+        QFETCH(int, index);
+        QFETCH(QByteArrayList, texts);
+        QFETCH(QByteArrayList, after);
+        const QByteArrayList before{"A", "B", "C"};
+        ItemList items;
+        fill(items, before);
+
+        const ItemEdit edit = ItemEdit::insertMany(index, texts);
+        edit.apply(items);
+        QCOMPARE(contents(items), after);
+        QCOMPARE(edit.resultIndex(), index);
+
+        const ItemEdit back = edit.inverted();
+        QCOMPARE(back.kind(), ItemEdit::Kind::RemoveMany);
+        QCOMPARE(back.index(), index);
+        QCOMPARE(back.texts(), texts);
+        QCOMPARE(back.resultIndex(), -1);
+        back.apply(items);
+        QCOMPARE(contents(items), before);
+        // Redone from the inverse's own inverse, and undone again.
+        back.inverted().apply(items);
+        QCOMPARE(contents(items), after);
+        back.apply(items);
+        QCOMPARE(contents(items), before);
+    }
+
+    void manyItems_badIndex_raisesAndChangesNothing_data()
+    {
+        QTest::addColumn<ItemEdit>("edit");
+        QTest::addRow("insert past the end") << ItemEdit::insertMany(3, {"x", "y"});
+        QTest::addRow("insert before the start") << ItemEdit::insertMany(-1, {"x"});
+        QTest::addRow("insert none past the end") << ItemEdit::insertMany(3, {});
+        QTest::addRow("remove past the end") << ItemEdit::removeMany(1, {"B", "C"});
+        QTest::addRow("remove more than there are") << ItemEdit::removeMany(0, {"A", "B", "C"});
+        QTest::addRow("remove before the start") << ItemEdit::removeMany(-1, {"A"});
+        QTest::addRow("remove none past the end") << ItemEdit::removeMany(3, {});
+    }
+
+    void manyItems_badIndex_raisesAndChangesNothing()
+    {
+        QFETCH(ItemEdit, edit);
+        ItemList items;
+        fill(items, {"A", "B"});
+        QVERIFY_THROWS_EXCEPTION(EStringListError, edit.apply(items));
+        QCOMPARE(contents(items), (QByteArrayList{"A", "B"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(ItemEditTest)

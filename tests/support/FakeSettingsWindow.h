@@ -98,8 +98,11 @@ public:
     {
         insert = preferences;
     }
+    QStringList recentLists() const override { return recent; }
+    void setRecentLists(const QStringList &lists) override { recent = lists; }
     // Kept apart from State, whose text the golden tests compare.
     tavrolin::InsertPreferences insert;
+    QStringList recent;
 
     // Sets fields from "name=value" words (for the helper program):
     // top left width height fontSize fontColor (integers), posKeep fontKeep

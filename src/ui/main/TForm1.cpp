@@ -5,6 +5,7 @@
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "platform/Logging.h"
+#include "settings/RecentLists.h"
 #include "settings/Settings.h"
 #include "settings/UserDataFolder.h"
 #include "ui/common/Guarded.h"
@@ -18,8 +19,10 @@
 #include "ui/dnd/TDropTextTarget.h"
 #include "ui/insert/WindowFocusRefusal.h"
 #include "ui/list/ItemListView.h"
+#include "ui/main/ConflictCopyBar.h"
 #include "ui/main/ItemInsertion.h"
 #include "ui/main/MenuKeyFilter.h"
+#include "ui/main/RecentListsMenu.h"
 #include "ui/main/WindowNotice.h"
 
 #include <QAction>
@@ -32,6 +35,7 @@
 #include <QShowEvent>
 #include <QUndoStack>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 
 namespace tavrolin {
@@ -79,7 +83,17 @@ TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *p
 
     m_model->setObjectName(QStringLiteral("ItemListModel"));
     ListView1->setModel(m_model);
-    setCentralWidget(ListView1);
+    // The list fills the window; the conflict copy line, when shown, takes
+    // its place above it.
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("CentralArea"));
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_conflictBar = new ConflictCopyBar(m_document, central);
+    column->addWidget(m_conflictBar);
+    column->addWidget(ListView1, 1);
+    setCentralWidget(central);
     connectList();
 
     DropTextSource1 = new TDropTextSource(this);
@@ -301,8 +315,15 @@ void TForm1::createMenus()
     // The menus keep the desktop's menu font when the window font changes.
     bar->setFont(QApplication::font(bar));
 
-    const QList<MenuKeyFilter::Entry> entries
-        = buildMainMenus(mainMenuTable(), bar, *this, m_menus);
+    QList<MenuKeyFilter::Entry> entries = buildMainMenus(mainMenuTable(), bar, *this, m_menus);
+    m_recent = new RecentListsMenu(m_menus.File1, m_menus.N2, this);
+    entries += m_recent->keyEntries();
+    connectGuarded(m_recent, &RecentListsMenu::openRequested, this,
+        [this](const QString &name) { m_document.OpenFile(name); });
+    connect(m_recent, &RecentListsMenu::listsChanged, this,
+        [this](const QStringList &lists) { m_settings.setRecentLists(lists); });
+    m_settings.onRecentListsChanged(
+        [this](const QStringList &lists) { m_recent->setLists(lists); });
     m_menus.Mode->setChecked(true);
     m_menus.StayonTop1->setChecked(true);
     m_keyFilter = new MenuKeyFilter(this, entries, this);
@@ -558,6 +579,12 @@ QString TForm1::applicationTitle() const
 void TForm1::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
+    // The title follows every open and save: the list it names is the
+    // newest of the recent lists.
+    const QString name = m_document.CurrentFileName();
+    if (name != Document::untitledName() && !name.isEmpty() && isExistingNonFolder(name))
+        m_settings.setRecentLists(withRecentList(m_settings.recentLists(), name));
+    m_conflictBar->check();
 }
 
 void TForm1::applyEditMode(bool editMode)

@@ -16,11 +16,13 @@ class QAction;
 
 namespace tavrolin {
 
+class ConflictCopyBar;
 class DesktopDialogs;
 class ItemInsertion;
 class ItemListModel;
 class ItemListView;
 class MenuKeyFilter;
+class RecentListsMenu;
 class TDropTextSource;
 class TDropTextTarget;
 class WindowNotice;
@@ -60,6 +62,8 @@ public:
     const MainMenuActions &menus() const { return m_menus; }
     ItemInsertion &insertion() const { return *m_insertion; }
     WindowNotice *notice() const { return m_notice; }
+    RecentListsMenu *recentListsMenu() const { return m_recent; }
+    ConflictCopyBar *conflictCopyBar() const { return m_conflictBar; }
     DesktopDialogs &desktopDialogs() const override { return *m_dialogs; }
 
     // --- menu commands (the menus themselves are a table, MainMenus.cpp) ---
@@ -168,6 +172,8 @@ private:
     TDropTextTarget *DropTextTarget1 = nullptr;
     WindowNotice *m_notice = nullptr;
     ItemInsertion *m_insertion = nullptr;
+    RecentListsMenu *m_recent = nullptr;
+    ConflictCopyBar *m_conflictBar = nullptr;
 
     bool m_stayOnTop = false;
     bool m_terminateRequested = false;

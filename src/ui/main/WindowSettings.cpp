@@ -174,4 +174,13 @@ void WindowSettings::setInsertPreferences(const InsertPreferences &preferences)
         m_applyInsert(m_insert);
 }
 
+void WindowSettings::setRecentLists(const QStringList &lists)
+{
+    if (lists == m_recentLists)
+        return;
+    m_recentLists = lists;
+    if (m_showRecent)
+        m_showRecent(m_recentLists);
+}
+
 } // namespace tavrolin

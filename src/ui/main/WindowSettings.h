@@ -68,6 +68,14 @@ public:
         m_applyInsert = std::move(apply);
     }
 
+    QStringList recentLists() const override { return m_recentLists; }
+    void setRecentLists(const QStringList &lists) override;
+    // Runs whenever setRecentLists gives a new list: the window shows it.
+    void onRecentListsChanged(std::function<void(const QStringList &)> show)
+    {
+        m_showRecent = std::move(show);
+    }
+
 private:
     void applyFontColor();
 
@@ -83,6 +91,8 @@ private:
     QString m_saveDialogDir;
     InsertPreferences m_insert;
     std::function<void(const InsertPreferences &)> m_applyInsert;
+    QStringList m_recentLists;
+    std::function<void(const QStringList &)> m_showRecent;
 };
 
 } // namespace tavrolin
