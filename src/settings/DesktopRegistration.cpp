@@ -145,7 +145,10 @@ QString escapedDesktopString(const QString &text)
 
 } // namespace
 
-QString desktopExecValue(const QString &programPath)
+namespace {
+
+// The program as the first word of an Exec value.
+QString quotedProgram(const QString &programPath)
 {
     // Inside a quoted argument ", `, $ and \ take a backslash; a literal %
     // is %%. The file's own string escapes come on top.
@@ -158,7 +161,14 @@ QString desktopExecValue(const QString &programPath)
         quoted += c;
     }
     quoted += u'"';
-    return escapedDesktopString(quoted) + QStringLiteral(" %f");
+    return escapedDesktopString(quoted);
+}
+
+} // namespace
+
+QString desktopExecValue(const QString &programPath)
+{
+    return quotedProgram(programPath) + QStringLiteral(" %f");
 }
 
 QByteArray desktopEntryContents(const QString &programPath)
@@ -175,7 +185,21 @@ QByteArray desktopEntryContents(const QString &programPath)
                             "Icon=tavrolin\n"
                             "Terminal=false\n"
                             "Categories=Utility;\n"
-                            "MimeType=application/x-tavrolin;\n");
+                            "MimeType=application/x-tavrolin;\n"
+                            // The desktop's actions: the command line's verbs
+                            // (app/CommandLine.h), as the installed entry has them.
+                            "Actions=next-item;show-hide;\n"
+                            "\n"
+                            "[Desktop Action next-item]\n"
+                            "Name=Next Item\n"
+                            "Exec=")
+        + quotedProgram(programPath).toUtf8()
+        + QByteArrayLiteral(" --next\n"
+                            "\n"
+                            "[Desktop Action show-hide]\n"
+                            "Name=Show/Hide\n"
+                            "Exec=")
+        + quotedProgram(programPath).toUtf8() + QByteArrayLiteral(" --toggle\n");
 }
 
 namespace {

@@ -77,7 +77,8 @@ fi
 file -b "$icon" | grep -q '^PNG image data, 32 x 32' || fail "the icon is not a 32 x 32 PNG: $(file -b "$icon")"
 
 # --- one set of names ---
-entry() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the main group (the actions' groups have keys of the same names).
+entry() { sed -n "/^\\[Desktop Entry\\]/,/^\\[/ s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = "tavrolin %f" ] || fail "Exec is '$(entry Exec)'"
 [ "$(entry Icon)" = tavrolin ] || fail "Icon is '$(entry Icon)'"
 [ "$(entry MimeType)" = "application/x-tavrolin;" ] || fail "MimeType is '$(entry MimeType)'"

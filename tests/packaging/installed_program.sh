@@ -65,7 +65,7 @@ pid=$(xdotool getwindowpid "$wid")
 user_entry=$XDG_DATA_HOME/applications/tavrolin.desktop
 user_mime=$XDG_DATA_HOME/mime/packages/tavrolin.xml
 wait_until 10 test -f "$user_entry" -a -f "$user_mime" || fail "the program did not register itself under XDG_DATA_HOME"
-exec_line=$(sed -n 's/^Exec=//p' "$user_entry")
+exec_line=$(sed -n '/^\[Desktop Entry\]/,/^\[/ s/^Exec=//p' "$user_entry")
 [ "$exec_line" = "\"$program\" %f" ] || fail "the per-user entry runs '$exec_line', not \"$program\" %f"
 diff <(grep -v '^Exec=' "$share/applications/tavrolin.desktop") <(grep -v -e '^Exec=' -e '^TryExec=' "$user_entry") >&2 \
   || fail "the per-user desktop entry differs from the installed one (beyond Exec)"

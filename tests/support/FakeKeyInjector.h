@@ -72,6 +72,10 @@ public:
     qsizetype typeLimit = 0;
     // A typed part that holds one of these characters asks for `settle`.
     QString settleOn;
+    // As the X11 injector does for a character the layout lacks: the first
+    // call that reaches a character of settleOn types nothing and asks for
+    // `settle` (the character was just given a key); the next one types it.
+    bool mapsFirst = false;
     std::chrono::milliseconds settle{0};
     // The typeText call with this index (0 for the first) and every later
     // one fail, writing nothing down; -1: none fails.
@@ -163,6 +167,15 @@ public:
             m_sinceTyped.start();
             return part;
         }
+        if (mapsFirst && !text.isEmpty()) {
+            const char32_t first = text.toUcs4().first();
+            if (settleOn.toUcs4().contains(first) && !m_mapped.contains(first)) {
+                m_mapped.append(first);
+                part.settle = settle;
+                m_sinceTyped.start();
+                return part;
+            }
+        }
         qsizetype length = std::min(text.size(), maxLength);
         if (typeLimit > 0)
             length = std::min(length, typeLimit);
@@ -207,6 +220,7 @@ private:
 
     mutable int m_modifierQueries = 0;
     int m_typeCalls = 0;
+    QList<char32_t> m_mapped;
     QElapsedTimer m_sinceTyped;
 };
 

@@ -32,6 +32,8 @@ constexpr auto modifierPatience = 1500ms;
 // for the list of formats first, then for the text).
 constexpr auto fetchPatience = 1000ms;
 constexpr auto fetchQuiet = 50ms;
+// The most the requests of the focused program hold the next key back.
+constexpr auto fetchLimit = 1000ms;
 // The characters of one typeText call when the user wants no pause between
 // keys.
 constexpr qsizetype fastTypingChunk = 64;
@@ -103,6 +105,7 @@ struct ItemInserter::Private
     Job job;
     InsertPreferences itemPreferences;
     QDeadlineTimer modifierDeadline;
+    QDeadlineTimer fetchDeadline;
     QString text;
     qsizetype typed = 0;
     bool typing = false;
@@ -216,6 +219,7 @@ void ItemInserter::Private::paste(const FocusTarget &target)
         : InjectedKey::Paste;
     // The request may come while the key is still going out.
     stage = Stage::Fetch;
+    fetchDeadline = QDeadlineTimer(fetchLimit);
     timer.start(fetchPatience);
     if (!injector.sendKey(key)) {
         qCWarning(
@@ -227,6 +231,10 @@ void ItemInserter::Private::paste(const FocusTarget &target)
 void ItemInserter::Private::fetchRequested()
 {
     if (stage != Stage::Fetch && stage != Stage::Quiet)
+        return;
+    // A program that keeps asking (a clipboard viewer polling the owner)
+    // does not hold the next key back for longer than fetchLimit.
+    if (stage == Stage::Quiet && fetchDeadline.hasExpired())
         return;
     stage = Stage::Quiet;
     timer.start(fetchQuiet);
@@ -249,7 +257,9 @@ void ItemInserter::Private::typeNextPart()
             : 1;
     }
     const TypedPart part = injector.typeText(QStringView(text).mid(typed), most);
-    if (part.failed || part.length <= 0) {
+    // Nothing typed with a pause asked for: a character the layout lacks
+    // was just given a key, which the receiving program must read first.
+    if (part.failed || (part.length <= 0 && part.settle.count() == 0)) {
         qCWarning(lcUi,
             "The window system refused the typed keys after %lld of %lld characters; the item "
             "is on the clipboard instead.",

@@ -150,6 +150,8 @@ private Q_SLOTS:
     void type_longText_eventLoopRunsBetweenParts();
     void type_pausesForDelayAndSettle_data();
     void type_pausesForDelayAndSettle();
+    void type_characterGivenAKeyFirst_isTypedAfterTheSettle_data();
+    void type_characterGivenAKeyFirst_isTypedAfterTheSettle();
     void type_refused_fallsBack_data();
     void type_refused_fallsBack();
     void preferences_applyFromNextItem();
@@ -605,6 +607,31 @@ void ItemInserterTest::type_pausesForDelayAndSettle()
                            .arg(events.at(i + 1).sincePreviousPart)
                            .arg(least)));
     }
+}
+
+void ItemInserterTest::type_characterGivenAKeyFirst_isTypedAfterTheSettle_data()
+{
+    QTest::addColumn<int>("typingDelay");
+    QTest::addRow("one character per part") << 5;
+    QTest::addRow("parts of many") << 0;
+}
+
+// The X11 injector types nothing when it has just given a character the
+// layout lacks a key: that is a pause, not a refusal.
+void ItemInserterTest::type_characterGivenAKeyFirst_isTypedAfterTheSettle()
+{
+    QFETCH(int, typingDelay);
+    Rig rig;
+    rig.keys.mapsFirst = true;
+    rig.keys.settleOn = QStringLiteral("\u0436\u65e5");
+    rig.keys.settle = std::chrono::milliseconds(30);
+    rig.inserter->setPreferences(typing(typingDelay));
+    QSignalSpy fellBack(rig.inserter.get(), &ItemInserter::fellBack);
+    const QString text = QStringLiteral("a\u0436b\u65e5c");
+    rig.inserter->insert(text.toUtf8(), Suffix::None);
+    QVERIFY(rig.finish());
+    QCOMPARE(fellBack.size(), qsizetype(0));
+    QCOMPARE(rig.keys.typedText(), text);
 }
 
 void ItemInserterTest::type_refused_fallsBack_data()

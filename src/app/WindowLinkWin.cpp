@@ -1,0 +1,26 @@
+#include "app/WindowLink.h"
+
+namespace tavrolin {
+namespace {
+
+// Windows has no session bus: the window verbs cannot reach a window, and
+// the list verbs work on the file.
+WindowAnswer unreachable()
+{
+    return WindowAnswer{WindowAnswer::Unreachable, {},
+        QStringLiteral("no running window can be reached on this system")};
+}
+
+} // namespace
+
+WindowAnswer sendToWindow(const CommandLine &)
+{
+    return unreachable();
+}
+
+WindowAnswer startWindowAndSend(const CommandLine &)
+{
+    return unreachable();
+}
+
+} // namespace tavrolin
