@@ -115,10 +115,13 @@ QStringList findConflictCopies(const QString &listPath)
                 return a.modifiedNs > b.modifiedNs;
             return a.path < b.path;
         });
+    // Each copy is named as the list is, its folder written the same way
+    // (on Windows the list's name may have either kind of slash).
+    const QString folder = listPath.left(listPath.size() - lastPartOfFileName(listPath).size());
     QStringList paths;
     paths.reserve(found.size());
     for (const ConflictCopyEntry &entry : std::as_const(found))
-        paths << entry.path;
+        paths << folder + lastPartOfFileName(entry.path);
     return paths;
 }
 

@@ -34,6 +34,9 @@ QByteArray fileNameToBytes(const QString &name);
 // as file managers show it. For titles and messages only, never for a
 // system call: it does not lead back to the file.
 QString fileNameForDisplay(const QString &name);
+// A shown name with the system's own separators: backslashes on Windows,
+// where the program's names may carry slashes; unchanged elsewhere.
+QString withSystemSeparators(const QString &shown);
 
 // The value of an environment variable that holds a path (HOME, the XDG
 // folders), byte for byte; empty when unset.

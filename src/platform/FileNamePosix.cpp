@@ -116,4 +116,9 @@ bool isExistingNonFolder(const QString &name)
     return !bytes.isEmpty() && ::stat(bytes.constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+QString withSystemSeparators(const QString &shown)
+{
+    return shown;
+}
+
 } // namespace tavrolin

@@ -189,4 +189,11 @@ QUrl fileUrl(const QString &name)
     return QUrl::fromLocalFile(name);
 }
 
+QString withSystemSeparators(const QString &shown)
+{
+    QString result = shown;
+    result.replace(u'/', u'\\');
+    return result;
+}
+
 } // namespace tavrolin

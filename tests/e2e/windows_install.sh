@@ -78,18 +78,20 @@ expected=$(printf 'first\r\nsecond\r\n' | od -An -tx1)
 actual=$(od -An -tx1 "$list")
 [ "$actual" = "$expected" ] || fail "saved bytes differ: $(od -c "$list")"
 
-# The settings after the first shutdown: these five values and no other.
+# The settings after the first shutdown: these five values and the list
+# just saved as the first of the recent lists, no other.
 # (Wine keeps a key's values sorted by name, so the order of writing does
 # not show here; the registry suite checks it.)
 settings=$(reg_query 'HKCU\Software\Morvane\Tavrolin')
 names=$(echo "$settings" | awk 'NF >= 2 && $2 ~ /^REG_/ {print $1}' | sort | tr '\n' ' ')
-[ "$names" = "FontKeep InitialDir LastFile LastFileKeep PosKeep " ] ||
+[ "$names" = "FontKeep InitialDir LastFile LastFileKeep PosKeep RecentList1 " ] ||
   fail "the settings key holds other values: $settings"
 echo "$settings" | grep -Eq '^ +FontKeep +REG_DWORD +0x0$' || fail "FontKeep: $settings"
 echo "$settings" | grep -Eq '^ +PosKeep +REG_DWORD +0x0$' || fail "PosKeep: $settings"
 echo "$settings" | grep -Eq '^ +LastFileKeep +REG_DWORD +0x1$' || fail "LastFileKeep: $settings"
 echo "$settings" | grep -Eq '^ +InitialDir +REG_SZ *$' || fail "InitialDir: $settings"
 echo "$settings" | grep -Fxq "    LastFile    REG_SZ    $list_windows" || fail "LastFile: $settings"
+echo "$settings" | grep -Fxq "    RecentList1    REG_SZ    $list_windows" || fail "RecentList1: $settings"
 
 # The file type, per user (Wine does not show it through HKEY_CLASSES_ROOT).
 classes='HKCU\Software\Classes'

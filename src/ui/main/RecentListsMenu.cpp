@@ -13,8 +13,9 @@ namespace {
 // the middle, so that the file's own name stays.
 QString captionFor(int index, const QString &name, const QFontMetrics &metrics)
 {
-    QString shown = metrics.elidedText(
-        fileNameForDisplay(name), Qt::ElideMiddle, 60 * metrics.averageCharWidth());
+    // The system's own separators (backslashes on Windows).
+    QString shown = metrics.elidedText(withSystemSeparators(fileNameForDisplay(name)),
+        Qt::ElideMiddle, 60 * metrics.averageCharWidth());
     shown.replace(u'&', QStringLiteral("&&"));
     return QStringLiteral("&%1 %2").arg(index + 1).arg(shown);
 }

@@ -2,6 +2,7 @@
 
 #include "FakeDesktopDialogs.h"
 #include "FileBytes.h"
+#include "platform/FileName.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
 #include "ui/main/TForm1.h"
@@ -72,7 +73,10 @@ private slots:
         auto form = openForm(list);
         ConflictCopyBar *bar = form->conflictCopyBar();
         QVERIFY(!bar->isHidden());
-        QCOMPARE(bar->copy(), copy);
+        // Named as the window names the list (on Windows with backslashes).
+        QCOMPARE(lastPartOfFileName(bar->copy()), lastPartOfFileName(copy));
+        QCOMPARE(
+            folderOfFileName(bar->copy()), folderOfFileName(form->document().CurrentFileName()));
         QCOMPARE(bar->label()->text(),
             u"A sync conflict copy of this list lies beside it: list (conflicted copy "
             u"2027-01-02).tvl. It holds 2 item(s) this list lacks."_qs);
