@@ -58,10 +58,22 @@
 //                                       Mode command) into edit mode and back
 //                                       out, repaint included, <rounds> times
 //                                       each; checks the items' flags follow
+//   filter <items> <rounds>             the list's filter on that many items
+//                                       of three scripts (ASCII, Cyrillic,
+//                                       CJK) built in memory: an ASCII and a
+//                                       Cyrillic word typed one key at a
+//                                       time, <rounds> times; the GUI
+//                                       thread's time in setText and in
+//                                       applying each result (the model
+//                                       alone, then with the list view and
+//                                       its repaint), the worker's time to
+//                                       the result, and one edit while
+//                                       filtered; checks every result
 //
 // Run it with HOME and the XDG folders pointed at a scratch folder: the main
 // window reads and stores its settings as usual.
 #include "app/TavrolinApplication.h"
+#include "document/ItemFilter.h"
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
 #include "platform/Errors.h"
@@ -86,6 +98,7 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QStringListModel>
+#include <QThread>
 #include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
@@ -817,6 +830,216 @@ int modeSwitch(const QString &path, int rounds)
     return 0;
 }
 
+// An ASCII item of words (lower case, some capitalised), `word` among them
+// when asked.
+QByteArray wordsItem(std::mt19937_64 &random, const QByteArray &word)
+{
+    std::uniform_int_distribution<int> words(3, 9);
+    std::uniform_int_distribution<int> length(2, 8);
+    std::uniform_int_distribution<int> letter('a', 'z');
+    std::uniform_int_distribution<int> percent(0, 99);
+    QByteArray text;
+    const int n = words(random);
+    const int planted = word.isEmpty() ? -1 : std::uniform_int_distribution<int>(0, n - 1)(random);
+    for (int w = 0; w < n; ++w) {
+        if (w > 0)
+            text += ' ';
+        if (w == planted) {
+            text += word;
+            continue;
+        }
+        const int start = text.size();
+        for (int k = length(random); k > 0; --k)
+            text += char(letter(random));
+        if (percent(random) < 20)
+            text[start] = char(text[start] - ('a' - 'A'));
+    }
+    return text;
+}
+
+int filter(int count, int rounds)
+{
+    // A third each: ASCII words, Cyrillic text, CJK with emoji; one item in
+    // 500 holds the typed word (the ASCII one in another case).
+    const QByteArray asciiWord("HoUsE");
+    const QString cyrillicWord = QStringLiteral("\u0433\u043e\u0440\u043e\u0434");
+    ItemList items;
+    {
+        std::mt19937_64 random(51);
+        std::uniform_int_distribution<int> planted(0, 499);
+        for (int i = 0; i < count; ++i) {
+            const bool plant = planted(random) == 0;
+            switch (i % 3) {
+            case 0:
+                items.Add(wordsItem(random, plant ? asciiWord : QByteArray()));
+                break;
+            case 1:
+                items.Add(plant ? QByteArray(randomItem(random, Script::Cyrillic)
+                              + cyrillicWord.toUpper().toUtf8())
+                                : randomItem(random, Script::Cyrillic));
+                break;
+            default:
+                items.Add(randomItem(random, Script::CjkEmoji));
+                break;
+            }
+        }
+    }
+    ItemListModel model(items);
+    ItemFilter filter(model);
+
+    // Each key: setText, then the event loop until its result; the result
+    // applied as the window does. The list view, once there, handles the
+    // model's reset inside setShownRows and is painted afterwards.
+    ItemListView *shown = nullptr;
+    std::vector<double> setMs, applyMs, paintMs, keyMs;
+    Clock::time_point keyStart;
+    double toResult = -1;
+    std::shared_ptr<const std::vector<int>> result;
+    QObject::connect(&filter, &ItemFilter::resultReady, &filter,
+        [&](const QString &, std::shared_ptr<const std::vector<int>> rows) {
+            toResult = msSince(keyStart);
+            const auto start = Clock::now();
+            model.setShownRows(rows, filter.matcher());
+            applyMs.push_back(msSince(start));
+            if (shown) {
+                const auto paint = Clock::now();
+                shown->viewport()->repaint();
+                paintMs.push_back(msSince(paint));
+            }
+            result = rows;
+        });
+    auto key = [&](const QString &text) {
+        toResult = -1;
+        keyStart = Clock::now();
+        filter.setText(text);
+        setMs.push_back(msSince(keyStart));
+        while (toResult < 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        keyMs.push_back(setMs.back() + applyMs.back() + (shown ? paintMs.back() : 0));
+        if (!text.isEmpty() && model.rowCount() != int(result->size()))
+            fail(QStringLiteral("the model does not show the result"));
+        return toResult;
+    };
+    auto check = [&](const QString &text) {
+        const ItemFilter::Matcher matcher(text);
+        size_t at = 0;
+        for (int i = 0; i < items.Count(); ++i) {
+            if (matcher.matches(items.view(i))) {
+                if (at >= result->size() || (*result)[at] != i)
+                    fail(QStringLiteral("a wrong result for ") + text);
+                ++at;
+            }
+        }
+        if (at != result->size())
+            fail(QStringLiteral("a wrong result for ") + text);
+    };
+
+    struct Word
+    {
+        const char *name;
+        QString text;
+        std::vector<double> first, later;
+        std::vector<size_t> rows;
+    };
+    std::vector<Word> words{{"ascii", QString::fromLatin1(asciiWord).toLower(), {}, {}, {}},
+        {"cyrillic", cyrillicWord, {}, {}, {}}};
+    for (int round = 0; round < rounds; ++round) {
+        for (Word &word : words) {
+            key(QString());
+            for (qsizetype k = 1; k <= word.text.size(); ++k) {
+                const double ms = key(word.text.left(k));
+                (k == 1 ? word.first : word.later).push_back(ms);
+                if (round == 0) {
+                    word.rows.push_back(result->size());
+                    check(word.text.left(k));
+                }
+            }
+        }
+    }
+    auto printAll = [](const QByteArray &name, const std::vector<double> &values) {
+        print(QByteArray(name + "_median_ms").constData(), median(values));
+        print(QByteArray(name + "_max_ms").constData(),
+            *std::max_element(values.begin(), values.end()));
+    };
+    printAll("set", setMs);
+    printAll("apply", applyMs);
+    for (const Word &word : words) {
+        const QByteArray name(word.name);
+        printAll(name + "_first", word.first);
+        printAll(name + "_later", word.later);
+        for (size_t k = 0; k < word.rows.size(); ++k)
+            print(QByteArray(name + "_rows_" + QByteArray::number(qsizetype(k) + 1)).constData(),
+                double(word.rows[k]));
+    }
+
+    // One edit at a time while filtered on two letters of the ASCII word
+    // (about a tenth of the items shown): an item put in that matches, a
+    // shown item changed, a shown item deleted, each with the model's
+    // notifications.
+    key(words[0].text.left(2));
+    std::mt19937_64 random(52);
+    auto shownItem = [&] {
+        const int row = std::uniform_int_distribution<int>(0, model.rowCount() - 1)(random);
+        return model.itemIndex(row);
+    };
+    std::vector<double> insertMs, setItemMs, deleteMs;
+    for (int round = 0; round < 50; ++round) {
+        const int at = std::uniform_int_distribution<int>(0, items.Count())(random);
+        const int rows = model.rowCount();
+        auto start = Clock::now();
+        items.Insert(at, "a new house");
+        insertMs.push_back(msSince(start));
+        const int changed = shownItem();
+        start = Clock::now();
+        items.Set(changed, "changed");
+        setItemMs.push_back(msSince(start));
+        if (model.rowCount() != rows + 1 || model.rowOf(changed) < 0)
+            fail(QStringLiteral("the rows did not follow the edits"));
+        const int removed = shownItem();
+        start = Clock::now();
+        items.Delete(removed);
+        deleteMs.push_back(msSince(start));
+        if (model.rowCount() != rows)
+            fail(QStringLiteral("the rows did not follow the edits"));
+    }
+    print("edit_insert_ms", median(insertMs));
+    print("edit_set_ms", median(setItemMs));
+    print("edit_delete_ms", median(deleteMs));
+    std::vector<double> edits = insertMs;
+    edits.insert(edits.end(), setItemMs.begin(), setItemMs.end());
+    edits.insert(edits.end(), deleteMs.begin(), deleteMs.end());
+    printAll("edit", edits);
+    print("edit_first_ms", insertMs.front());
+
+    // The same keys with the list view on the model, painted after each
+    // result: what the user waits for once the result is in.
+    setMs.clear();
+    applyMs.clear();
+    keyMs.clear();
+    ItemListView list;
+    list.resize(400, 600);
+    list.setModel(&model);
+    list.show();
+    shown = &list;
+    std::vector<double> offMs; // the filter off: every item shown again
+    for (int round = 0; round < rounds; ++round) {
+        for (Word &word : words) {
+            key(QString());
+            offMs.push_back(applyMs.back() + paintMs.back());
+            for (qsizetype k = 1; k <= word.text.size(); ++k)
+                key(word.text.left(k));
+        }
+    }
+    printAll("view_off", offMs);
+    printAll("view_set", setMs);
+    printAll("view_apply", applyMs);
+    printAll("view_paint", paintMs);
+    printAll("view_key", keyMs);
+    print("items", items.Count());
+    print("cpus", QThread::idealThreadCount());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -870,5 +1093,7 @@ int main(int argc, char **argv)
         return widths(args[1].toInt());
     if (command == QStringLiteral("modeswitch") && args.size() == 3 && args[2].toInt() > 0)
         return modeSwitch(args[1], args[2].toInt());
+    if (command == QStringLiteral("filter") && args.size() == 3 && args[1].toInt() > 0)
+        return filter(args[1].toInt(), std::max(1, args[2].toInt()));
     return usage();
 }

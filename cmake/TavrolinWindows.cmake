@@ -50,11 +50,22 @@ unset(_tavrolin_dll_folders)
 # file type's icon too) and the installer's.
 set(TAVROLIN_WINDOWS_ICON ${CMAKE_BINARY_DIR}/tavrolin.ico)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(_tavrolin_icon_design ${PROJECT_SOURCE_DIR}/resources/icons/tavrolin.png)
+# The design's renderings at the .ico's sizes (scripts/render-icons.py),
+# each used as it is.
+set(_tavrolin_icon_design
+    ${PROJECT_SOURCE_DIR}/resources/icons/tavrolin.png
+    ${PROJECT_SOURCE_DIR}/resources/icons/tavrolin-16.png
+    ${PROJECT_SOURCE_DIR}/resources/icons/tavrolin-48.png
+    ${PROJECT_SOURCE_DIR}/resources/icons/tavrolin-256.png)
 set(_tavrolin_icon_tool ${PROJECT_SOURCE_DIR}/packaging/windows/png-to-ico.py)
-if(NOT EXISTS ${TAVROLIN_WINDOWS_ICON}
-   OR ${_tavrolin_icon_design} IS_NEWER_THAN ${TAVROLIN_WINDOWS_ICON}
-   OR ${_tavrolin_icon_tool} IS_NEWER_THAN ${TAVROLIN_WINDOWS_ICON})
+# (IS_NEWER_THAN is also true while the .ico does not exist.)
+set(_tavrolin_icon_stale FALSE)
+foreach(_tavrolin_icon_input IN LISTS _tavrolin_icon_design ITEMS ${_tavrolin_icon_tool})
+  if(${_tavrolin_icon_input} IS_NEWER_THAN ${TAVROLIN_WINDOWS_ICON})
+    set(_tavrolin_icon_stale TRUE)
+  endif()
+endforeach()
+if(_tavrolin_icon_stale)
   execute_process(
     COMMAND ${Python3_EXECUTABLE} ${_tavrolin_icon_tool} ${_tavrolin_icon_design} ${TAVROLIN_WINDOWS_ICON}
     RESULT_VARIABLE _tavrolin_icon_result)
@@ -65,4 +76,6 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_tavrolin_icon_design} ${_tavrolin_icon_tool})
 unset(_tavrolin_icon_design)
 unset(_tavrolin_icon_tool)
+unset(_tavrolin_icon_input)
+unset(_tavrolin_icon_stale)
 unset(_tavrolin_icon_result)

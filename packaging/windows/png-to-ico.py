@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the Windows icon file (.ico) of the program from its PNG design.
 
-    png-to-ico.py <design.png> <out.ico>
+    png-to-ico.py <design.png>... <out.ico>
 
 The design is a small PNG with a palette (transparency from its tRNS chunk)
-or RGB(A). The icon holds it at 16, 32, 48 and 256 pixels: scaled by whole
+or RGB(A); more than one PNG are renderings of it at their sizes. The icon
+holds it at 16, 32, 48 and 256 pixels: a rendering of that size where one
+is given, else the first PNG scaled by whole
 steps where it can be (each design pixel a square of pixels, so that the
 lines stay sharp) and by area averaging below the design's size. The small
 sizes are 32-bit DIBs, which every part of Windows reads (NSIS included);
@@ -127,14 +129,20 @@ def png(pixels, size):
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) < 3:
         raise SystemExit(__doc__)
-    width, height, pixels = read_png(sys.argv[1])
-    if width != height:
-        raise SystemExit(f'{sys.argv[1]}: the design must be square')
+    renderings = {}
+    for path in sys.argv[1:-1]:
+        size, height, image = read_png(path)
+        if size != height:
+            raise SystemExit(f'{path}: the design must be square')
+        renderings.setdefault(size, image)
+    width, _, pixels = read_png(sys.argv[1])
     images = []
     for size in (16, 32, 48, 256):
-        if size % width == 0 or width % size == 0:
+        if size in renderings:
+            image = renderings[size]
+        elif size % width == 0 or width % size == 0:
             image = scaled(pixels, width, size)
         elif (width * 3) % size == 0:
             # 1.5 times, say: three times up, then averaged down.
@@ -148,7 +156,7 @@ def main():
         out += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, 1, 32, len(body), offset)
         offset += len(body)
     out += b''.join(body for _, body in images)
-    open(sys.argv[2], 'wb').write(out)
+    open(sys.argv[-1], 'wb').write(out)
 
 
 main()

@@ -15,7 +15,12 @@ TavrolinApplication::TavrolinApplication(int &argc, char **argv)
     // The application title. The display name follows it; setting that on
     // its own would have the platform append it to every window title.
     setApplicationName(QStringLiteral("Tavrolin"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/tavrolin.png")));
+    // Every rendering, so that the window manager, the task bar and a
+    // scaled screen each take a sharp one rather than a scaled 32 pixels.
+    QIcon icon;
+    for (const int size : iconSizes())
+        icon.addFile(iconFile(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 QByteArray TavrolinApplication::preferredPlatform(const QProcessEnvironment &environment)

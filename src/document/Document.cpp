@@ -358,6 +358,7 @@ void Document::AddNewItem()
 {
     const int index = m_items.Count();
     edit(ItemEdit::insert(index, QByteArrayLiteral("(edit)")), QStringLiteral("New Item"));
+    m_view.setKeyboardPosition(index);
     m_view.editItem(index);
 }
 
@@ -393,6 +394,9 @@ void Document::Delete1Click()
     const QByteArray text = m_items.Get(index);
     edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
     FillListFromItems();
+    // The keyboard stays where it was: on the item that took the deleted
+    // one's place, the last one when that was the last.
+    m_view.setKeyboardPosition(std::min(index, m_items.Count() - 1));
 }
 
 void Document::Undo1Click()
@@ -446,12 +450,14 @@ void Document::InsertDroppedText(int beforeIndex, const QByteArray &text)
 {
     const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
     edit(ItemEdit::insert(index, text), QStringLiteral("Drop ") + quoted(text));
+    m_view.setKeyboardPosition(index);
 }
 
 void Document::InsertPastedText(int beforeIndex, const QByteArray &text)
 {
     const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
     edit(ItemEdit::insert(index, text), QStringLiteral("Paste ") + quoted(text));
+    m_view.setKeyboardPosition(index);
 }
 
 void Document::AddItemsFromConflictCopy(const QList<QByteArray> &items, const QString &copyName)

@@ -103,6 +103,8 @@ public:
     void SaveAs1Click();
     void Save();
     void Exit();
+    // Appends "(edit)", makes it the keyboard position and opens the
+    // in-place editor on it.
     void AddNewItem();
     // The in-place edit of item `index` was confirmed with the text `s`.
     // An unchanged text keeps the item's exact bytes (a step of the history
@@ -110,6 +112,9 @@ public:
     // encodeItemText gives it (the item's legacy code page where every
     // character has a place, else UTF-8).
     void ListView1Edited(int index, const QString &s);
+    // After the question: the item goes, the list is rebuilt (nothing
+    // selected) and the keyboard position is the item that took its place,
+    // the last item when the last went, none in an empty list.
     void Delete1Click();
     // One step back or forth through the history; nothing while an item is
     // being edited in place or when there is no step. The item that the step
@@ -126,7 +131,8 @@ public:
     // Reorder: ItemList.Move(from, to), rebuild, Modified.
     void MoveItem(int from, int to);
     // A drop of text: inserted before `beforeIndex`, or appended when it
-    // is -1; Modified.
+    // is -1; Modified. The new item is the keyboard position; the selection
+    // stays on the item it was on.
     void InsertDroppedText(int beforeIndex, const QByteArray &text);
     // Text pasted from the clipboard: the same as a drop, under its own
     // Undo name.

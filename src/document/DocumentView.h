@@ -36,6 +36,11 @@ public:
     // Selects the item at `index` alone, makes it the focused item and
     // scrolls it into view; -1 leaves no item selected or focused.
     virtual void selectItem(int index) = 0;
+    // Makes the item at `index` the keyboard position: the current item,
+    // where the next Down or Up starts and the item assistive technology
+    // hears as focused. The selection stays as it is; -1 leaves no item
+    // current.
+    virtual void setKeyboardPosition(int index) = 0;
     // Called after every full rebuild of the list (New, Open, Delete,
     // reorder): afterwards no item is selected, focused or drop-highlighted.
     virtual void listRebuilt() = 0;

@@ -8,7 +8,7 @@
 
 #include "Resources.h"
 
-#include <QFile>
+#include <QResource>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -98,13 +98,29 @@ void runTool(const char *tool, const QString &folder)
     }).detach();
 }
 
-QByteArray iconContents()
+// A compiled-in file (the icon's renderings and design); empty when there
+// is none.
+QByteArray resourceContents(const QString &path)
 {
     ensureResources();
-    QFile icon(QStringLiteral(":/icons/tavrolin.png"));
-    if (!icon.open(QIODevice::ReadOnly))
-        return {};
-    return icon.readAll();
+    const QResource resource(path);
+    return resource.isValid() ? resource.uncompressedData() : QByteArray();
+}
+
+// The icon at every size and its scalable design, where the icon theme
+// looks for them: hicolor/<size>x<size>/apps, hicolor/scalable/apps.
+void updateIcons(const QString &data)
+{
+    const QString theme = data + QStringLiteral("/icons/hicolor/");
+    for (const int size : iconSizes()) {
+        const QByteArray icon = resourceContents(iconFile(size));
+        if (!icon.isEmpty())
+            updateFile(theme + QStringLiteral("%1x%1/apps").arg(size),
+                QStringLiteral("tavrolin.png"), icon);
+    }
+    const QByteArray design = resourceContents(iconDesignFile());
+    if (!design.isEmpty())
+        updateFile(theme + QStringLiteral("scalable/apps"), QStringLiteral("tavrolin.svg"), design);
 }
 
 } // namespace
@@ -251,10 +267,7 @@ void RegisterFileType()
         if (programNamed)
             appsChanged = updateFile(
                 appsFolder, QStringLiteral("tavrolin.desktop"), desktopEntryContents(program));
-        const QByteArray icon = iconContents();
-        if (!icon.isEmpty())
-            updateFile(data + QStringLiteral("/icons/hicolor/32x32/apps"),
-                QStringLiteral("tavrolin.png"), icon);
+        updateIcons(data);
     } catch (...) {
         if (mimeChanged)
             runTool("update-mime-database", mimeFolder);

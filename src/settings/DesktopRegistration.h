@@ -21,7 +21,8 @@ namespace tavrolin {
 // On Linux the freedesktop way, under $XDG_DATA_HOME:
 //   mime/packages/tavrolin.xml             *.tvl as application/x-tavrolin
 //   applications/tavrolin.desktop          Exec="<program file>" %f
-//   icons/hicolor/32x32/apps/tavrolin.png  the program icon
+//   icons/hicolor/<n>x<n>/apps/tavrolin.png, icons/hicolor/scalable/
+//   apps/tavrolin.svg                      the program icon, every size
 // Each file is written only when its contents differ, and the desktop
 // caches are refreshed (update-mime-database, update-desktop-database, when
 // installed) only when something was written. The three files are the

@@ -394,6 +394,75 @@ private slots:
         QCOMPARE(readBytes(file), QByteArray("A\r\nB\r\n")); // nothing saved on the way
     }
 
+    // Where the keyboard is after a command that takes an item away or adds
+    // one: on the item that took the deleted one's place (the last when the
+    // last went, none when none is left), or on the new item. The selection
+    // is the command's own (the rows of `commands`): never moved here.
+    void keyboardPosition_afterDeleteAndAdding_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArrayList>("items");
+        QTest::addColumn<QList<int>>("positions");
+        const QByteArray abc("A\r\nB\r\nC\r\n");
+        QTest::addRow("delete first")
+            << abc << s("delete") << 0 << QByteArrayList{"B", "C"} << QList<int>{0};
+        QTest::addRow("delete middle")
+            << abc << s("delete") << 1 << QByteArrayList{"A", "C"} << QList<int>{1};
+        QTest::addRow("delete last")
+            << abc << s("delete") << 2 << QByteArrayList{"A", "B"} << QList<int>{1};
+        QTest::addRow("delete the only item")
+            << QByteArray("A\r\n") << s("delete") << 0 << QByteArrayList{} << QList<int>{-1};
+        QTest::addRow("delete answered No")
+            << abc << s("deleteNo") << 1 << QByteArrayList{"A", "B", "C"} << QList<int>{};
+        QTest::addRow("new item") << abc << s("add") << -1
+                                  << QByteArrayList{"A", "B", "C", "(edit)"} << QList<int>{3};
+        QTest::addRow("new item in an empty list")
+            << QByteArray() << s("add") << -1 << QByteArrayList{"(edit)"} << QList<int>{0};
+        QTest::addRow("drop before")
+            << abc << s("drop") << 1 << QByteArrayList{"A", "x", "B", "C"} << QList<int>{1};
+        QTest::addRow("drop at the end")
+            << abc << s("drop") << -1 << QByteArrayList{"A", "B", "C", "x"} << QList<int>{3};
+        QTest::addRow("paste before the first")
+            << abc << s("paste") << 0 << QByteArrayList{"x", "A", "B", "C"} << QList<int>{0};
+        QTest::addRow("paste at the end")
+            << abc << s("paste") << -1 << QByteArrayList{"A", "B", "C", "x"} << QList<int>{3};
+    }
+
+    void keyboardPosition_afterDeleteAndAdding()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, command);
+        QFETCH(int, at);
+        QFETCH(QByteArrayList, items);
+        QFETCH(QList<int>, positions);
+        openFile(path(s("list.tvl")), file);
+        m_doc->SetEditMode(true);
+        m_view->calls.clear();
+        m_view->keyboardPositions.clear();
+        if (command.startsWith(u"delete")) {
+            m_view->selected = at;
+            m_view->answers = {command == u"delete"};
+            m_doc->Delete1Click();
+        } else if (command == u"add") {
+            m_doc->AddNewItem();
+        } else if (command == u"drop") {
+            m_doc->InsertDroppedText(at, "x");
+        } else {
+            m_doc->InsertPastedText(at, "x");
+        }
+        QCOMPARE(contents(m_doc->items()), items);
+        QCOMPARE(m_view->keyboardPositions, positions);
+        if (!positions.isEmpty())
+            QCOMPARE(m_view->current, positions.last()); // not undone by a rebuild
+        QVERIFY2(m_view->calls.filter(QRegularExpression(s("^select "))).isEmpty(),
+            qPrintable(m_view->calls.join(u", ")));
+        // The editor of a new item opens on the keyboard position.
+        if (command == u"add")
+            QCOMPARE(m_view->calls.last(), s("edit %1").arg(positions.value(0)));
+    }
+
     // The question before Delete names a long item by its start and its
     // length, on one line: the box stays small however long the item is,
     // and Yes deletes exactly the item asked about.

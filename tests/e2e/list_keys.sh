@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The list's keys on the built program under a window manager, with real
-# key events: after the list is opened, and again after it is rebuilt by
-# a delete (whose question box takes the focus away and gives it back), no
-# item is current, so the first Down or Up selects the first item. Which
-# item is selected is read through Ctrl+C and the clipboard.
+# key events: after the list is opened no item is current, so the first
+# Down selects the first item; after a delete (whose question box takes the
+# focus away and gives it back) nothing is selected and the keyboard
+# position is on the item that took the deleted one's place, so Down goes
+# on from there. Which item is selected is read through Ctrl+C and the
+# clipboard.
 # Every wait is bounded.
 set -u
 program=$1
@@ -13,7 +15,7 @@ source "$(dirname "$0")/../support/x11.sh"
 require_tools xclip
 
 list=$work/list.tvl
-printf 'first\r\nsecond\r\nthird\r\n' >"$list"
+printf 'first\r\nsecond\r\nthird\r\nfourth\r\n' >"$list"
 
 # Ctrl+C, then the clipboard's text must be exactly $1.
 expect_selected() {
@@ -40,7 +42,7 @@ focus "$question"
 key Return
 window_gone Warning
 focus "$main"
-key Up
-expect_selected first "first Up after the delete"
+key Down
+expect_selected fourth "first Down after the delete (from third, which took second's place)"
 
 echo "PASS"

@@ -3,7 +3,9 @@
 # a private session bus (dbus-launch), the AT-SPI bus (at-spi-bus-launcher),
 # the built program with Qt's AT-SPI bridge on, and an AT-SPI client
 # (screen_reader_client.py, in Debian's python3 with python3-pyatspi) that
-# reads the items' texts and follows the selection as real keys move it.
+# reads the list's name and the items' texts and states, and follows real
+# keys: the selection, the mode switch, and where the keyboard is after
+# Delete, New Item and Paste.
 # Every wait is bounded.
 set -u
 program=$1
@@ -48,9 +50,10 @@ unset LANGUAGE
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 list=$work/list.tvl
-printf 'first\r\nsecond item\r\ncaf\xe9\r\n' >"$list"
+printf 'first\r\nsecond item\r\ncaf\xe9\r\nfourth\r\n' >"$list"
 start_program 'Tavrolin - list.tvl' "$list"
 
-timeout 90 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$main" \
-  first "second item" "café" || fail "the screen reader's view is wrong (see above)"
+timeout 150 "$python" "$here/screen_reader_client.py" "Tavrolin - list.tvl" "$main" \
+  "Items, using list.tvl" first "second item" "café" fourth \
+  || fail "the screen reader's view is wrong (see above)"
 echo "PASS"

@@ -50,7 +50,15 @@ expected=$(sort <<'LIST'
 ./usr/lib/tavrolin/tavrolin.htm
 ./usr/share/applications/tavrolin.desktop
 ./usr/share/doc/tavrolin/copyright
+./usr/share/icons/hicolor/16x16/apps/tavrolin.png
+./usr/share/icons/hicolor/22x22/apps/tavrolin.png
+./usr/share/icons/hicolor/24x24/apps/tavrolin.png
 ./usr/share/icons/hicolor/32x32/apps/tavrolin.png
+./usr/share/icons/hicolor/48x48/apps/tavrolin.png
+./usr/share/icons/hicolor/64x64/apps/tavrolin.png
+./usr/share/icons/hicolor/128x128/apps/tavrolin.png
+./usr/share/icons/hicolor/256x256/apps/tavrolin.png
+./usr/share/icons/hicolor/scalable/apps/tavrolin.svg
 ./usr/share/man/man1/tavrolin.1.gz
 ./usr/share/metainfo/example.morvane.Tavrolin.metainfo.xml
 ./usr/share/mime/packages/tavrolin.xml

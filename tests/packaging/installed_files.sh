@@ -26,8 +26,14 @@ fi
 desktop=$share/applications/tavrolin.desktop
 mimexml=$share/mime/packages/tavrolin.xml
 metainfo=$share/metainfo/example.morvane.Tavrolin.metainfo.xml
-icon=$share/icons/hicolor/32x32/apps/tavrolin.png
-for f in "$desktop" "$mimexml" "$metainfo" "$icon" "$share/doc/tavrolin/copyright"; do
+# The icon at every size the launchers ask for, and its scalable design.
+icon_sizes="16 22 24 32 48 64 128 256"
+icons=()
+for size in $icon_sizes; do
+  icons+=("$share/icons/hicolor/${size}x${size}/apps/tavrolin.png")
+done
+svg=$share/icons/hicolor/scalable/apps/tavrolin.svg
+for f in "$desktop" "$mimexml" "$metainfo" "${icons[@]}" "$svg" "$share/doc/tavrolin/copyright"; do
   [ -f "$f" ] || fail "not installed: ${f#"$prefix"/}"
 done
 man=$share/man/man1/tavrolin.1.gz
@@ -50,7 +56,8 @@ lib/tavrolin/tavrolin
 lib/tavrolin/tavrolin.htm
 share/applications/tavrolin.desktop
 share/doc/tavrolin/copyright
-share/icons/hicolor/32x32/apps/tavrolin.png
+$(for size in $icon_sizes; do echo "share/icons/hicolor/${size}x${size}/apps/tavrolin.png"; done)
+share/icons/hicolor/scalable/apps/tavrolin.svg
 ${man#"$prefix"/}
 share/metainfo/example.morvane.Tavrolin.metainfo.xml
 share/mime/packages/tavrolin.xml"
@@ -74,7 +81,23 @@ if command -v lexgrog >/dev/null; then
   lexgrog "$man" >/dev/null || fail "the man page's NAME section cannot be parsed (lexgrog)"
 fi
 
-file -b "$icon" | grep -q '^PNG image data, 32 x 32' || fail "the icon is not a 32 x 32 PNG: $(file -b "$icon")"
+# Each size's icon is a PNG of that size, as rendered from the design that
+# is installed beside them.
+for size in $icon_sizes; do
+  icon=$share/icons/hicolor/${size}x${size}/apps/tavrolin.png
+  file -b "$icon" | grep -q "^PNG image data, $size x $size," \
+    || fail "the ${size}x${size} icon is not a $size x $size PNG: $(file -b "$icon")"
+done
+file -b "$svg" | grep -q '^SVG Scalable Vector Graphics image' || fail "the scalable icon is not an SVG: $(file -b "$svg")"
+source_icons=$(dirname "$0")/../../resources/icons
+cmp -s "$svg" "$source_icons/tavrolin.svg" || fail "the scalable icon is not the design resources/icons/tavrolin.svg"
+out=$(python3 "$(dirname "$0")/../../scripts/render-icons.py" --check 2>&1) || fail "$out"
+for size in $icon_sizes; do
+  rendering=$source_icons/tavrolin-$size.png
+  [ "$size" != 32 ] || rendering=$source_icons/tavrolin.png
+  cmp -s "$share/icons/hicolor/${size}x${size}/apps/tavrolin.png" "$rendering" \
+    || fail "the ${size}x${size} icon is not the design's rendering ${rendering#"$source_icons"/}"
+done
 
 # --- one set of names ---
 # A key of the main group (the actions' groups have keys of the same names).

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -31,6 +32,8 @@ private slots:
     void cleanup();
 
     void register_writesTypeEntryAndIcon();
+    void register_writesEveryIconSize_andOnlyWhenChanged_data();
+    void register_writesEveryIconSize_andOnlyWhenChanged();
     void register_refreshesCachesOnlyWhenSomethingChanged();
     void register_withRealTools_makesTheTypeKnown();
     void register_folderThatCannotBeMade_isSkipped();
@@ -112,6 +115,30 @@ static QStringList parseExec(const QString &value)
             a.replace(QStringLiteral("%%"), QStringLiteral("%"));
     }
     return args;
+}
+
+// The icons the registration installs, under the data folder, and the
+// compiled-in file each is a copy of.
+static QList<std::pair<QString, QString>> iconFiles()
+{
+    QList<std::pair<QString, QString>> files;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        files.append({QStringLiteral("icons/hicolor/%1x%1/apps/tavrolin.png").arg(size),
+            size == 32 ? QStringLiteral(":/icons/tavrolin.png")
+                       : QStringLiteral(":/icons/tavrolin-%1.png").arg(size)});
+    }
+    files.append({QStringLiteral("icons/hicolor/scalable/apps/tavrolin.svg"),
+        QStringLiteral(":/icons/tavrolin.svg")});
+    return files;
+}
+
+static QByteArray resourceBytes(const QString &resource)
+{
+    ensureResources();
+    QFile file(resource);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 static QString execLineOf(const QByteArray &entry)
@@ -400,6 +427,51 @@ static FileState stateOf(const QByteArray &path)
         qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
+// The icon at every size the icon theme looks up, and its scalable design,
+// each a copy of the program's own. A second start writes none of them; a
+// start after one was changed (an older program's icon, say) writes that
+// one back and leaves the others as they are.
+void DesktopRegistrationTest::register_writesEveryIconSize_andOnlyWhenChanged_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("resource");
+    for (const auto &[file, resource] : iconFiles())
+        QTest::addRow("%s", qPrintable(file)) << file << resource;
+}
+
+void DesktopRegistrationTest::register_writesEveryIconSize_andOnlyWhenChanged()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, resource);
+    const QByteArray icon = resourceBytes(resource);
+    QVERIFY(!icon.isEmpty());
+
+    RegisterFileType();
+    QCOMPARE(readBytes(data(file)), icon);
+
+    // An old time on every icon, so that any write shows.
+    const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+    QMap<QString, FileState> before;
+    for (const auto &[other, unused] : iconFiles()) {
+        const QByteArray path = QFile::encodeName(data(other));
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+        before.insert(other, stateOf(path));
+    }
+    RegisterFileType();
+    for (const auto &[other, unused] : iconFiles())
+        QVERIFY2(stateOf(QFile::encodeName(data(other))) == before.value(other), qPrintable(other));
+
+    QVERIFY(writeBytesMakingFolders(data(file), "an older program's icon"));
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(data(file)).constData(), times, 0), 0);
+    RegisterFileType();
+    QCOMPARE(readBytes(data(file)), icon);
+    for (const auto &[other, unused] : iconFiles()) {
+        if (other != file)
+            QVERIFY2(
+                stateOf(QFile::encodeName(data(other))) == before.value(other), qPrintable(other));
+    }
+}
+
 // A data folder whose name is not UTF-8: the files land under its very
 // bytes, and the cache tools are given those bytes.
 void DesktopRegistrationTest::register_dataHomeNotUtf8_filesAndToolsGetItsBytes()
@@ -435,6 +507,10 @@ void DesktopRegistrationTest::register_linkAtOwnFile_isReplacedNotFollowed_data(
         << QStringLiteral("applications/tavrolin.desktop") << false;
     QTest::addRow("icon, link to a user file")
         << QStringLiteral("icons/hicolor/32x32/apps/tavrolin.png") << false;
+    QTest::addRow("256 pixel icon, dangling link")
+        << QStringLiteral("icons/hicolor/256x256/apps/tavrolin.png") << true;
+    QTest::addRow("scalable icon, link to a user file")
+        << QStringLiteral("icons/hicolor/scalable/apps/tavrolin.svg") << false;
     QTest::addRow("desktop entry, dangling link")
         << QStringLiteral("applications/tavrolin.desktop") << true;
     QTest::addRow("MIME package, dangling link")
@@ -466,11 +542,9 @@ void DesktopRegistrationTest::register_linkAtOwnFile_isReplacedNotFollowed()
     QByteArray expected = file.endsWith(u".xml")
         ? mimePackageContents()
         : desktopEntryContents(QCoreApplication::applicationFilePath());
-    if (file.endsWith(u".png")) {
-        ensureResources();
-        QFile icon(QStringLiteral(":/icons/tavrolin.png"));
-        QVERIFY(icon.open(QIODevice::ReadOnly));
-        expected = icon.readAll();
+    for (const auto &[icon, resource] : iconFiles()) {
+        if (file == icon)
+            expected = resourceBytes(resource);
     }
     QCOMPARE(readBytes(data(file)), expected);
 }

@@ -32,8 +32,10 @@ public:
     QList<bool> answers;
     QList<FileRequest> fileRequests;
     QList<std::optional<QString>> fileAnswers;
+    // The font and, beside it, the colour each font dialog started from.
     QList<QFont> fontRequests;
-    QList<std::optional<QFont>> fontAnswers;
+    QList<QColor> fontColorRequests;
+    QList<std::optional<FontChoice>> fontAnswers;
     QList<QUrl> openedUrls;
 
     QList<FileDialogKind> fileKinds() const
@@ -50,9 +52,10 @@ public:
         fileRequests.append({kind, startFolder, nameFilters});
         return fileAnswers.isEmpty() ? std::nullopt : fileAnswers.takeFirst();
     }
-    std::optional<QFont> chooseFont(const QFont &current) override
+    std::optional<FontChoice> chooseFont(const FontChoice &current) override
     {
-        fontRequests.append(current);
+        fontRequests.append(current.font);
+        fontColorRequests.append(current.color);
         return fontAnswers.isEmpty() ? std::nullopt : fontAnswers.takeFirst();
     }
     bool askQuestion(const QString &text, const QString &caption) override

@@ -10,8 +10,9 @@
 
 namespace tavrolin::test {
 
-// Stands in for the main window: writes down every call, and answers the
-// question box and the file dialogs from scripts. A question or dialog
+// Stands in for the main window: writes down every call (the keyboard
+// positions apart, in `keyboardPositions`), and answers the question box
+// and the file dialogs from scripts. A question or dialog
 // that the script did not expect is written down as such and answered
 // No / Cancel.
 class FakeDocumentView : public DocumentView
@@ -25,6 +26,11 @@ public:
     bool editing = false;
     QString caption;
     bool editModeShown = false;
+    // Every keyboard position set, in order, and the current item as the
+    // window has it: set by selectItem and setKeyboardPosition, none after
+    // a rebuild.
+    QList<int> keyboardPositions;
+    int current = -1;
     // Runs while a question is open, before it is answered.
     std::function<void()> duringQuestion;
 
@@ -45,11 +51,18 @@ public:
     void selectItem(int index) override
     {
         selected = index;
+        current = index;
         calls << QStringLiteral("select %1").arg(index);
+    }
+    void setKeyboardPosition(int index) override
+    {
+        keyboardPositions.append(index);
+        current = index;
     }
     void listRebuilt() override
     {
         selected = -1;
+        current = -1;
         calls << QStringLiteral("rebuilt");
     }
     bool askYesNo(const QString &text, const QString &cap) override

@@ -102,6 +102,32 @@ QStringList unreadableTexts(QWidget *window)
     return found;
 }
 
+// Every pixel of the About box's icon, grabbed from its label, that is
+// neither the face it is drawn on nor stands out from it by 3:1 (WCAG's
+// contrast for graphics); `ink` counts the pixels of the design.
+QStringList faintIconPixels(QLabel *icon, const QColor &face, int &ink)
+{
+    QStringList found;
+    ink = 0;
+    const QImage shown = icon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (pixel == face)
+                continue;
+            ++ink;
+            const double ratio = contrast(pixel, face);
+            if (ratio < 3.0)
+                found << QStringLiteral("(%1, %2): %3 on %4 (%5:1)")
+                             .arg(x)
+                             .arg(y)
+                             .arg(pixel.name(), face.name())
+                             .arg(ratio, 0, 'f', 2);
+        }
+    }
+    return found;
+}
+
 QPalette darkPalette()
 {
     // A dark desktop palette that keeps the default blue for links.
@@ -258,6 +284,46 @@ private slots:
         QVERIFY2(
             std::abs(after.hslHue() - QColor(Qt::blue).hslHue()) <= 10, qPrintable(after.name()));
         QVERIFY(after != QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+    }
+
+    // The About box's icon stands out from the box's face on a light and
+    // on a dark palette, and when the palette changes while it is open:
+    // every pixel of its design by at least 3:1.
+    void aboutIcon_standsOutOnEitherPalette_data()
+    {
+        QTest::addColumn<bool>("darkFirst");
+        QTest::addRow("light, then dark") << false;
+        QTest::addRow("dark, then light") << true;
+    }
+
+    void aboutIcon_standsOutOnEitherPalette()
+    {
+        QFETCH(bool, darkFirst);
+        if (darkFirst)
+            QApplication::setPalette(darkPalette());
+        QStringList found;
+        int inkBefore = 0;
+        int inkAfter = 0;
+        m_form = std::make_unique<TForm1>(QStringList{QCoreApplication::applicationFilePath()});
+        QTimer::singleShot(0, this, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            auto *icon = box ? box->findChild<QLabel *>(QStringLiteral("ProgramIcon")) : nullptr;
+            if (!icon)
+                return;
+            const auto face
+                = [box] { return box->palette().color(QPalette::Active, QPalette::Window); };
+            found << faintIconPixels(icon, face(), inkBefore);
+            QApplication::setPalette(darkFirst ? QPalette() : darkPalette());
+            QCoreApplication::processEvents();
+            found << faintIconPixels(icon, face(), inkAfter);
+            qobject_cast<QDialog *>(box)->reject();
+        });
+        m_form->MenuClick(m_form->findChild<QAction *>(QStringLiteral("About1")));
+        // The design's frame and four bars (380 of the 32 x 32 pixels),
+        // under both palettes.
+        QCOMPARE(inkBefore, 380);
+        QCOMPARE(inkAfter, 380);
+        QVERIFY2(found.isEmpty(), qPrintable(found.mid(0, 10).join(u'\n')));
     }
 };
 

@@ -3,13 +3,21 @@
 #include "ui/common/MessageBoxes.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStringListModel>
 #include <QUrl>
@@ -93,6 +101,106 @@ std::unique_ptr<QFontDialog> makeFontDialog(
     return std::make_unique<QFontDialog>(namedAsDrawn(current, withoutStyles), parent);
 }
 
+// The font dialog's text colour: a swatch of it, "&Colour..." to choose
+// one in the colour dialog, "Default colour" to go back to the desktop's
+// own text colour. The row stands under the dialog's effects (Strikeout,
+// Underline), and the dialog's sample shows its text in the colour.
+class FontColorRow
+{
+public:
+    FontColorRow(QFontDialog &dialog, const QColor &initial)
+        : m_dialog(dialog)
+        , m_color(initial)
+    {
+        auto *row = new QHBoxLayout;
+        m_swatch = new QLabel;
+        m_swatch->setObjectName(QStringLiteral("FontColorSwatch"));
+        m_swatch->setFrameStyle(QFrame::Box | QFrame::Plain);
+        m_swatch->setAutoFillBackground(true);
+        const int height = dialog.fontMetrics().height();
+        m_swatch->setFixedSize(2 * height, height);
+        m_choose = new QPushButton(QStringLiteral("&Colour..."));
+        m_choose->setObjectName(QStringLiteral("FontColorButton"));
+        m_choose->setAutoDefault(false);
+        m_default = new QPushButton(QStringLiteral("Default colour"));
+        m_default->setObjectName(QStringLiteral("FontDefaultColorButton"));
+        m_default->setAutoDefault(false);
+        row->addWidget(m_swatch);
+        row->addWidget(m_choose);
+        row->addWidget(m_default);
+        row->addStretch(1);
+        place(row);
+
+        QObject::connect(m_choose, &QPushButton::clicked, &dialog, [this] { chooseColor(); });
+        QObject::connect(m_default, &QPushButton::clicked, &dialog, [this] { setColor(QColor()); });
+        showColor();
+    }
+
+    // Invalid: the desktop's text colour.
+    QColor color() const { return m_color; }
+
+private:
+    // Under the effects' check boxes; in a Qt whose dialog has no such box,
+    // at the foot of the dialog.
+    void place(QHBoxLayout *row)
+    {
+        for (QGroupBox *group : m_dialog.findChildren<QGroupBox *>()) {
+            auto *column = qobject_cast<QBoxLayout *>(group->layout());
+            if (column && group->findChild<QCheckBox *>()) {
+                column->addLayout(row);
+                return;
+            }
+        }
+        auto *holder = new QWidget(&m_dialog);
+        holder->setLayout(row);
+        if (auto *grid = qobject_cast<QGridLayout *>(m_dialog.layout()))
+            grid->addWidget(holder, grid->rowCount(), 0, 1, grid->columnCount());
+        else if (m_dialog.layout())
+            m_dialog.layout()->addWidget(holder);
+    }
+
+    void chooseColor()
+    {
+        QColorDialog colors(shownColor(), &m_dialog);
+        colors.setObjectName(QStringLiteral("FontColorDialog"));
+        colors.setOption(QColorDialog::DontUseNativeDialog);
+        if (colors.exec() == QDialog::Accepted)
+            setColor(colors.selectedColor());
+    }
+
+    void setColor(const QColor &color)
+    {
+        m_color = color;
+        showColor();
+    }
+
+    QColor shownColor() const
+    {
+        return m_color.isValid() ? m_color : m_dialog.palette().color(QPalette::Text);
+    }
+
+    void showColor()
+    {
+        const QColor shown = shownColor();
+        QPalette swatch = m_swatch->palette();
+        swatch.setColor(QPalette::Window, shown);
+        m_swatch->setPalette(swatch);
+        m_default->setEnabled(m_color.isValid());
+        if (auto *sample
+            = m_dialog.findChild<QLineEdit *>(QStringLiteral("qt_fontDialog_sampleEdit"))) {
+            QPalette text = sample->palette();
+            text.setColor(QPalette::Text, shown);
+            sample->setPalette(text);
+        }
+    }
+
+    QFontDialog &m_dialog;
+    QColor m_color;
+    QLabel *m_swatch = nullptr;
+    QPushButton *m_choose = nullptr;
+    QPushButton *m_default = nullptr;
+};
+
 } // namespace
 
 QtDesktopDialogs::QtDesktopDialogs(QWidget *window)
@@ -142,17 +250,18 @@ std::optional<QString> QtDesktopDialogs::chooseFile(
     return memory.chosen;
 }
 
-std::optional<QFont> QtDesktopDialogs::chooseFont(const QFont &current)
+std::optional<FontChoice> QtDesktopDialogs::chooseFont(const FontChoice &current)
 {
-    const QStringList withoutStyles = familiesWithoutStyles(current);
-    const std::unique_ptr<QFontDialog> made = makeFontDialog(current, m_window, withoutStyles);
+    const QStringList withoutStyles = familiesWithoutStyles(current.font);
+    const std::unique_ptr<QFontDialog> made = makeFontDialog(current.font, m_window, withoutStyles);
     QFontDialog &dialog = *made;
     leaveOutOfFamilyList(dialog, withoutStyles);
     dialog.setObjectName(QStringLiteral("FontDialog1"));
     dialog.setOption(QFontDialog::DontUseNativeDialog);
+    const FontColorRow color(dialog, current.color);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.selectedFont();
+    return FontChoice(dialog.selectedFont(), color.color());
 }
 
 bool QtDesktopDialogs::askQuestion(const QString &text, const QString &caption)

@@ -8,7 +8,8 @@ namespace tavrolin {
 
 // The desktop's real dialogs and boxes, for one window. The file and font
 // dialogs are Qt's own (not the platform's native ones), modal on the
-// window; the boxes are those of MessageBoxes.h.
+// window; the font dialog has a row of its own for the text colour, which
+// opens Qt's colour dialog. The boxes are those of MessageBoxes.h.
 class QtDesktopDialogs : public DesktopDialogs
 {
 public:
@@ -18,7 +19,7 @@ public:
 
     std::optional<QString> chooseFile(
         FileDialogKind kind, const QString &startFolder, const QStringList &nameFilters) override;
-    std::optional<QFont> chooseFont(const QFont &current) override;
+    std::optional<FontChoice> chooseFont(const FontChoice &current) override;
     bool askQuestion(const QString &text, const QString &caption) override;
     void showError(const QString &message) override;
     void openUrl(const QUrl &url) override;

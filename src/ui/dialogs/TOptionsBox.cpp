@@ -9,13 +9,56 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSysInfo>
 
 namespace tavrolin {
 namespace {
 
 const char modalResultProperty[] = "modalResult";
 
+// The file manager a Linux desktop comes with, by the name the desktop
+// gives itself in XDG_CURRENT_DESKTOP; empty for a desktop not known.
+QString fileManagerOf(QStringView desktop)
+{
+    static const struct
+    {
+        const char16_t *desktop;
+        const char16_t *fileManager;
+    } known[] = {
+        {u"GNOME", u"Files"},
+        {u"KDE", u"Dolphin"},
+        {u"XFCE", u"Thunar"},
+        {u"MATE", u"Caja"},
+        {u"Cinnamon", u"Nemo"},
+        {u"X-Cinnamon", u"Nemo"},
+        {u"LXQt", u"PCManFM-Qt"},
+        {u"LXDE", u"PCManFM"},
+    };
+    for (const auto &entry : known) {
+        if (desktop.compare(QStringView(entry.desktop), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf16(entry.fileManager);
+    }
+    return QString();
+}
+
 } // namespace
+
+QString newMenuCaption(const QString &currentDesktop)
+{
+    QString fileManager;
+    if (QSysInfo::productType() == u"windows") {
+        fileManager = QStringLiteral("Explorer");
+    } else {
+        for (const QStringView desktop : QStringView(currentDesktop).split(u':')) {
+            fileManager = fileManagerOf(desktop.trimmed());
+            if (!fileManager.isEmpty())
+                break;
+        }
+    }
+    if (fileManager.isEmpty())
+        return QStringLiteral("tvl file in the file manager New context menu");
+    return QStringLiteral("tvl file in %1 New context menu").arg(fileManager);
+}
 
 TOptionsBox::TOptionsBox(
     SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner)
@@ -50,7 +93,7 @@ TOptionsBox::TOptionsBox(
         {QStringLiteral("R&emember"), QStringLiteral("D&o Not Remember")}, 2, this);
     RadioGroup2->setGeometry(8, 64, 281, 49);
     RadioGroup3 = new TRadioGroup(QStringLiteral("RadioGroup3"),
-        QStringLiteral("tvl file in Explorer New context menu"),
+        newMenuCaption(QString::fromUtf8(qgetenv("XDG_CURRENT_DESKTOP"))),
         {QStringLiteral("&Include"), QStringLiteral("&Do Not Include")}, 2, this);
     RadioGroup3->setGeometry(8, 120, 281, 49);
 

@@ -61,6 +61,14 @@ private:
     bool m_activated = false;
 };
 
+// The caption of the New-menu choices: "tvl file in <file manager> New
+// context menu", naming the file manager whose New menu offers the entry.
+// On Windows that is Explorer; elsewhere the desktop's own file manager,
+// found from `currentDesktop` (XDG_CURRENT_DESKTOP: desktop names separated
+// by colons, the first one known counts), or "the file manager" when no
+// name is known.
+QString newMenuCaption(const QString &currentDesktop);
+
 // View > Options: shows the dialog modally, centred on `owner`, and frees
 // it when it closes.
 void ShowOptions(SettingsWindow &settings, std::function<void()> openHelpPage, QWidget *owner);

@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +38,40 @@ void setTextAndFit(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// The icon's design is one colour on a transparent ground: the colour of
+// its first opaque pixel.
+QColor designColour(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            if (colour.alpha() == 255)
+                return colour;
+        }
+    }
+    return {};
+}
+
+// The icon drawn `size` device pixels wide at `ratio` device pixels per
+// pixel, its design in its own colour where that stands out from
+// `background`, else in the same hue made lighter or darker until it does
+// (navy on a dark grey face would all but vanish).
+QPixmap iconOn(const QColor &background, int size, qreal ratio)
+{
+    ensureResources();
+    QImage image = QImage(iconFile(size)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QColor design = designColour(image);
+    const QColor shown = design.isValid() ? readableColor(design, background) : design;
+    if (shown != design) {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), shown);
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
 }
 
 } // namespace
@@ -95,8 +131,7 @@ void TmvAboutBox::FormCreate(const QString &exeName)
 
     const QString title = QGuiApplication::applicationDisplayName();
     setWindowTitle(u"About " + title);
-    ensureResources();
-    ProgramIcon->setPixmap(QPixmap(QStringLiteral(":/icons/tavrolin.png")));
+    applyIconColor();
     setTextAndFit(ProductName, title);
 }
 
@@ -129,11 +164,23 @@ void TmvAboutBox::applyLinkColor()
     WebLink->setPalette(link);
 }
 
+// The 64 pixel rendering at two device pixels per pixel: the label's 32
+// pixels, sharp on a screen scaled to 200 %, in a colour that stands out
+// from the dialog's face.
+void TmvAboutBox::applyIconColor()
+{
+    // The dialog's own palette: a change reaches the dialog before its
+    // labels, and the icon is drawn on the dialog's face.
+    ProgramIcon->setPixmap(iconOn(palette().color(QPalette::Active, QPalette::Window), 64, 2.0));
+}
+
 void TmvAboutBox::changeEvent(QEvent *event)
 {
     QDialog::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && WebLink)
+    if (event->type() == QEvent::PaletteChange && WebLink) {
         applyLinkColor();
+        applyIconColor();
+    }
 }
 
 void TmvAboutBox::keyPressEvent(QKeyEvent *event)

@@ -44,6 +44,7 @@ protected:
 private:
     void FormCreate(const QString &exeName);
     void applyLinkColor();
+    void applyIconColor();
 
     DesktopDialogs &m_dialogs;
 };

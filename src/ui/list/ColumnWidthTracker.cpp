@@ -15,6 +15,7 @@
 #include <cmath>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace tavrolin {
 namespace {
@@ -534,20 +535,66 @@ ColumnWidthTracker::ColumnWidthTracker(
     , m_metricsF(font)
     , m_font(font)
 {
-    connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnWidthTracker::rowsInserted);
+    // While the list is filtered the model's rows are some of the items:
+    // the column keeps the width of the whole list, worked out again once
+    // the filter ends if the items changed meanwhile.
+    const auto filtered = [this] {
+        if (m_items && m_items->isFiltered()) {
+            m_changedWhileFiltered = true;
+            return true;
+        }
+        return false;
+    };
+    connect(model, &QAbstractItemModel::rowsInserted, this,
+        [this, filtered](const QModelIndex &parent, int first, int last) {
+            if (!filtered())
+                rowsInserted(parent, first, last);
+        });
     connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this,
-        &ColumnWidthTracker::rowsAboutToBeRemoved);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &ColumnWidthTracker::notifyIfChanged);
-    connect(model, &QAbstractItemModel::rowsMoved, this, &ColumnWidthTracker::rowsMoved);
+        [this, filtered](const QModelIndex &parent, int first, int last) {
+            if (!filtered())
+                rowsAboutToBeRemoved(parent, first, last);
+        });
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (m_items && m_items->isFiltered())
+            m_changedWhileFiltered = true;
+        else
+            notifyIfChanged();
+    });
+    connect(model, &QAbstractItemModel::rowsMoved, this,
+        [this, filtered](const QModelIndex &parent, int start, int end,
+            const QModelIndex &destination, int row) {
+            if (!filtered())
+                rowsMoved(parent, start, end, destination, row);
+        });
     connect(model, &QAbstractItemModel::dataChanged, this,
         [this](
             const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
+            if (m_items && m_items->isFiltered()) {
+                m_changedWhileFiltered = true;
+                return;
+            }
             // A change that leaves the shown texts alone (only the
             // flags, say) leaves every width as it was.
             if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
                 dataChanged(topLeft, bottomRight);
         });
-    connect(model, &QAbstractItemModel::modelReset, this, &ColumnWidthTracker::rebuild);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_items && m_items->isFiltered()) {
+            m_filtered = true;
+            return;
+        }
+        // The filter ended with the items as they were: the widths are too.
+        if (std::exchange(m_filtered, false) && !std::exchange(m_changedWhileFiltered, false))
+            return;
+        m_changedWhileFiltered = false;
+        rebuild();
+    });
+    if (m_items) {
+        // Another list ended the filter: its rows are all new.
+        connect(
+            m_items, &ItemListModel::filterEnded, this, [this] { m_changedWhileFiltered = true; });
+    }
     connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnWidthTracker::rebuild);
     rebuild();
 }

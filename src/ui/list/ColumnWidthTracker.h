@@ -134,6 +134,10 @@ private:
 
     QAbstractItemModel *m_model;
     ItemListModel *m_items = nullptr;
+    // The model shows a filtered view (its rows are some of the items), and
+    // whether the items changed since it began.
+    bool m_filtered = false;
+    bool m_changedWhileFiltered = false;
     QFontMetrics m_metrics;
     QFontMetricsF m_metricsF;
     QFont m_font;

@@ -1,12 +1,17 @@
 #include "ui/list/ItemEditor.h"
 
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace tavrolin {
@@ -34,6 +39,7 @@ ItemEditor::ItemEditor(QWidget *parent)
     // Items have no length limit; QLineEdit's default of 32767 would cut a
     // longer item even when it is confirmed unchanged.
     setMaxLength(std::numeric_limits<int>::max());
+    setAccessibleName(QStringLiteral("Item text"));
     connect(this, &QLineEdit::textEdited, this, &ItemEditor::textEditedByUser);
 }
 
@@ -98,6 +104,10 @@ void ItemEditor::selectWholeText()
 
 bool ItemEditor::event(QEvent *event)
 {
+    if (m_probing && event->type() == QEvent::ShortcutOverride) {
+        m_probeArrived = true;
+        return true;
+    }
     const bool result = QLineEdit::event(event);
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -133,7 +143,69 @@ void ItemEditor::contextMenuEvent(QContextMenuEvent *event)
     // Its Cut and Copy would take only the shown part of a selection that
     // goes on through hidden text, while an edit took the hidden text too.
     m_beforeSelected = m_afterSelected = false;
-    QLineEdit::contextMenuEvent(event);
+    QMenu *menu = createItemContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+    event->accept();
+}
+
+QMenu *ItemEditor::createItemContextMenu()
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ListView1EditorMenu"));
+    const bool editable = !isReadOnly();
+    const bool selected = hasSelectedText();
+    const bool copyable = selected && echoMode() == Normal;
+    const auto add
+        = [&](const QString &caption, QKeySequence::StandardKey command, bool enabled, auto slot) {
+              QAction *action = menu->addAction(caption + shownKey(command));
+              action->setEnabled(enabled);
+              connect(action, &QAction::triggered, this, slot);
+              return action;
+          };
+    if (editable) {
+        add(QStringLiteral("&Undo"), QKeySequence::Undo, isUndoAvailable(), &QLineEdit::undo);
+        add(QStringLiteral("&Redo"), QKeySequence::Redo, isRedoAvailable(), &QLineEdit::redo);
+        menu->addSeparator();
+        add(QStringLiteral("Cu&t"), QKeySequence::Cut, copyable, &QLineEdit::cut);
+    }
+    add(QStringLiteral("&Copy"), QKeySequence::Copy, copyable, &QLineEdit::copy);
+    if (editable) {
+        add(QStringLiteral("&Paste"), QKeySequence::Paste,
+            !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
+        add(QStringLiteral("Delete"), QKeySequence::Delete, selected, &QLineEdit::del);
+    }
+    menu->addSeparator();
+    const bool wholeSelected = selectedText().size() == text().size() && !isWindowed();
+    add(QStringLiteral("Select All"), QKeySequence::SelectAll,
+        itemTextLength() > 0 && !wholeSelected, &ItemEditor::selectWholeText);
+    return menu;
+}
+
+bool ItemEditor::keyReachesEditor(QKeyCombination key)
+{
+    QKeyEvent probe(QEvent::ShortcutOverride, key.key(), key.keyboardModifiers());
+    m_probing = true;
+    m_probeArrived = false;
+    QCoreApplication::sendEvent(this, &probe);
+    m_probing = false;
+    return m_probeArrived;
+}
+
+QString ItemEditor::shownKey(QKeySequence::StandardKey command)
+{
+    if (!QGuiApplication::styleHints()->showShortcutsInContextMenus())
+        return QString();
+    std::optional<QKeySequence> other;
+    for (const QKeySequence &binding : QKeySequence::keyBindings(command)) {
+        if (binding.count() != 1 || !keyReachesEditor(binding[0]))
+            continue;
+        if (binding[0].keyboardModifiers() & Qt::ControlModifier)
+            return u'\t' + binding.toString(QKeySequence::NativeText);
+        if (!other)
+            other = binding;
+    }
+    return other ? u'\t' + other->toString(QKeySequence::NativeText) : QString();
 }
 
 bool ItemEditor::wholeTextKey(QKeyEvent *event)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QLineEdit>
+
+class QMenu;
 
 namespace tavrolin {
 
@@ -20,7 +23,12 @@ namespace tavrolin {
 //   the hidden parts as well: typing, deleting, pasting or cutting then
 //   replaces them, and Copy and Cut take the whole selection;
 // - text pasted in is laid out only as far as the window shows it;
-// - the context menu acts on what the window shows.
+// - the context menu acts on what the window shows; its Select All selects
+//   the whole text.
+// The context menu is the editor's own (Undo, Redo, Cut, Copy, Paste,
+// Delete, Select All, as a line edit has them); beside each command it
+// names a key of it only when that key reaches the editor: a key that the
+// main window's menus take first (Ctrl+A is Save As there) is not shown.
 // The line edit's own undo (Ctrl+Z) reaches back to the last time the
 // window moved.
 class ItemEditor : public QLineEdit
@@ -45,6 +53,8 @@ public:
     qsizetype windowStart() const { return m_windowStart; }
     // Selects the whole text, hidden parts included.
     void selectWholeText();
+    // The context menu, for the caller to show and free.
+    QMenu *createItemContextMenu();
 
 protected:
     bool event(QEvent *event) override;
@@ -81,6 +91,14 @@ private:
     // after it.
     void replaceSelection(const QString &text);
     void textEditedByUser();
+    // Whether `key` pressed in the editor reaches it: asked of the
+    // application's event filters (the window's menu keys) by a shortcut
+    // override that goes no further than the editor.
+    bool keyReachesEditor(QKeyCombination key);
+    // "\t" and the key of `command` shown beside it: of its bindings, the
+    // first Ctrl combination that reaches the editor, else the first other
+    // one that does; empty when none does.
+    QString shownKey(QKeySequence::StandardKey command);
 
     // While a long text is edited: the whole text, in which the window
     // stands in place of [m_windowStart, m_windowEnd) (that part is written
@@ -94,6 +112,9 @@ private:
     // the window's end).
     bool m_beforeSelected = false;
     bool m_afterSelected = false;
+    // While keyReachesEditor asks: whether its key arrived.
+    bool m_probing = false;
+    bool m_probeArrived = false;
 };
 
 } // namespace tavrolin

@@ -1,6 +1,7 @@
 #include "ui/list/ItemListView.h"
 
 #include "document/ItemListModel.h"
+#include "platform/FileName.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemDelegate.h"
 #include "ui/list/ItemListAccessible.h"
@@ -15,6 +16,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -42,7 +44,10 @@ ItemListView::ItemListView(QWidget *parent)
     setItemDelegate(m_delegate);
     connect(m_delegate, &ItemDelegate::edited, this, &ItemListView::edited);
     fitRowHeight();
+    // First the factory, then the name: the name's event makes the list's
+    // interface.
     ItemListAccessible::install();
+    setAccessibleName(accessibleNameFor(QString(), false));
     m_layoutAhead.setInterval(0);
     connect(&m_layoutAhead, &QTimer::timeout, this, &ItemListView::layOutNextRow);
 }
@@ -152,6 +157,38 @@ int ItemListView::focusedRow() const
         return -1;
     const QModelIndex current = selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
+}
+
+void ItemListView::setKeyboardRow(int row)
+{
+    if (!selectionModel())
+        return;
+    const QModelIndex index
+        = row >= 0 && row < rowCount() ? model()->index(row, 0, rootIndex()) : QModelIndex();
+    if (index == currentIndex()) {
+        // Unchanged, but the item there may be another one now.
+        notifyFocusedItem();
+        return;
+    }
+    const QScopedValueRollback moving(m_movingCurrentRow, true);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+QString ItemListView::accessibleNameFor(const QString &fileName, bool editMode)
+{
+    if (fileName.isEmpty())
+        return QStringLiteral("Items");
+    return (editMode ? QStringLiteral("Items, editing ") : QStringLiteral("Items, using "))
+        + fileNameForDisplay(lastPartOfFileName(fileName));
+}
+
+void ItemListView::setShownList(const QString &fileName, bool editMode)
+{
+    // QWidget sends NameChanged for any name it is given, the same one too:
+    // a save would announce the list again.
+    const QString name = accessibleNameFor(fileName, editMode);
+    if (name != accessibleName())
+        setAccessibleName(name);
 }
 
 void ItemListView::clearSelectionAndFocus()
@@ -663,6 +700,13 @@ void ItemListView::rowsInserted(const QModelIndex &parent, int first, int last)
     QAbstractItemView::rowsInserted(parent, first, last);
     if (parent == rootIndex())
         rowsChanged();
+}
+
+void ItemListView::rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end)
+{
+    // A current row about to go is moved to its neighbour by Qt.
+    const QScopedValueRollback moving(m_movingCurrentRow, true);
+    QAbstractItemView::rowsAboutToBeRemoved(parent, start, end);
 }
 
 void ItemListView::reset()

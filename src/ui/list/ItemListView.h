@@ -68,6 +68,20 @@ public:
     void selectRow(int row);
     // The row in the focus state (the current index), or -1.
     int focusedRow() const;
+    // Makes `row` the current row (-1: none) without selecting it or
+    // changing the selection: where the next Down or Up starts, and the
+    // item assistive technology is told has the focus while the list has.
+    void setKeyboardRow(int row);
+    // True while the view itself moves the current row: setKeyboardRow,
+    // or Qt moving it off rows about to be removed. A move of the user's
+    // (keys, clicks) or a selection is not.
+    bool isMovingCurrentRow() const { return m_movingCurrentRow; }
+    // The list's accessible name: which list it shows and in which mode,
+    // "Items, using list.tvl" or "Items, editing (untitled)", from the
+    // document's file name (a path or "(untitled)"); "Items" without one.
+    static QString accessibleNameFor(const QString &fileName, bool editMode);
+    // Sets that name; a change is announced (QAccessible::NameChanged).
+    void setShownList(const QString &fileName, bool editMode);
     // The row shown with the marker at its left (the next item to insert),
     // or -1 for none.
     int markedRow() const { return m_markedRow; }
@@ -106,6 +120,7 @@ signals:
 
 protected slots:
     void rowsInserted(const QModelIndex &parent, int first, int last) override;
+    void rowsAboutToBeRemoved(const QModelIndex &parent, int start, int end) override;
     // Both also tell assistive technology (ItemListAccessible).
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(
@@ -174,6 +189,7 @@ private:
     int m_markedRow = -1;
     QPoint m_pressPos;
     bool m_reordering = false;
+    bool m_movingCurrentRow = false;
     QTimer m_layoutAhead;
     int m_layoutAheadRow = 0;
 };

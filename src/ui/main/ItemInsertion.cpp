@@ -166,11 +166,17 @@ void ItemInsertion::keyActivated(int id)
         insertItem(id - FirstItemKey);
 }
 
+QByteArray ItemInsertion::itemAt(int row) const
+{
+    // While the list is filtered a row shows some item further down.
+    return m_document.items().Get(m_model.isFiltered() ? m_model.itemIndex(row) : row);
+}
+
 void ItemInsertion::insertItem(int row)
 {
     if (row < 0 || row >= m_model.rowCount())
         return;
-    m_inserter->insert(m_document.items().Get(row), InsertPreferences::Suffix::None);
+    m_inserter->insert(itemAt(row), InsertPreferences::Suffix::None);
 }
 
 void ItemInsertion::nextItem()
@@ -183,7 +189,7 @@ void ItemInsertion::nextItem()
     }
     const int row = m_nextRow;
     m_nextItemUsed = true;
-    m_inserter->insert(m_document.items().Get(row), m_preferences.nextItemSuffix);
+    m_inserter->insert(itemAt(row), m_preferences.nextItemSuffix);
     setNextRow(row + 1, true);
 }
 
@@ -191,7 +197,7 @@ void ItemInsertion::itemClicked(int row)
 {
     if (row < 0 || row >= m_model.rowCount())
         return;
-    m_inserter->insert(m_document.items().Get(row), InsertPreferences::Suffix::None);
+    m_inserter->insert(itemAt(row), InsertPreferences::Suffix::None);
     setNextRow(row + 1, true);
 }
 

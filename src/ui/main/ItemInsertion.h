@@ -70,6 +70,8 @@ Q_SIGNALS:
 
 private:
     void connectPlatform();
+    // The bytes of the item that `row` shows.
+    QByteArray itemAt(int row) const;
     void registerKeys(const InsertPreferences &previous, bool all);
     void keyActivated(int id);
     // Marks `row`; `scroll` brings it into view.

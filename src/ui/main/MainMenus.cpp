@@ -66,6 +66,9 @@ constexpr Row viewItems[] = {
     {&A::Font1, "Font1", u"&Font...", Qt::CTRL | Qt::Key_F,
         [](TForm1 &w, QAction *) { w.Font1Click(); }},
     {&A::Options1, "Options1", u"&Options...", QKeyCombination(Qt::Key_F8), menuClick},
+    // Ctrl+F stays the Font command's.
+    {&A::Filter1, "Filter1", u"Fi&lter Items", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
+        [](TForm1 &w, QAction *) { w.Filter1Click(); }},
     {&A::N5, "N5", nullptr, none, nullptr},
     {&A::InsertOnClick1, "InsertOnClick1", u"&Insert on Click", Qt::CTRL | Qt::Key_I,
         [](TForm1 &w, QAction *) { w.InsertOnClick1Click(); }, Row::Checkable},

@@ -44,6 +44,7 @@ struct MainMenuActions
     QAction *StayonTop1 = nullptr;
     QAction *Font1 = nullptr;
     QAction *Options1 = nullptr;
+    QAction *Filter1 = nullptr;
     QAction *N5 = nullptr;
     QAction *InsertOnClick1 = nullptr;
     QAction *NextItem1 = nullptr;

@@ -1,5 +1,6 @@
 #include "ui/main/TForm1.h"
 
+#include "document/ItemFilter.h"
 #include "document/ItemListModel.h"
 #include "document/KeptItems.h"
 #include "platform/Errors.h"
@@ -20,6 +21,7 @@
 #include "ui/insert/WindowFocusRefusal.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/ConflictCopyBar.h"
+#include "ui/main/FilterBar.h"
 #include "ui/main/ItemInsertion.h"
 #include "ui/main/MenuKeyFilter.h"
 #include "ui/main/RecentListsMenu.h"
@@ -30,6 +32,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QShowEvent>
@@ -92,6 +95,9 @@ TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *p
     column->setSpacing(0);
     m_conflictBar = new ConflictCopyBar(m_document, central);
     column->addWidget(m_conflictBar);
+    m_filterBar = new FilterBar(central);
+    column->addWidget(m_filterBar);
+    m_filter = new ItemFilter(*m_model, this);
     column->addWidget(ListView1, 1);
     setCentralWidget(central);
     connectList();
@@ -110,6 +116,7 @@ TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *p
         m_document, *m_model, *ListView1, [this](const QString &text) { m_notice->showText(text); },
         this);
     connectInsertion();
+    connectFilter();
     m_document.setHistory(&m_history);
     const QUndoStack *stack = &m_history.stack();
     connect(stack, &QUndoStack::canUndoChanged, this, [this] { updateUndoItems(); });
@@ -128,7 +135,7 @@ TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *p
 void TForm1::connectList()
 {
     connectGuarded(ListView1, &ItemListView::edited, this,
-        [this](int row, const QString &text) { m_document.ListView1Edited(row, text); });
+        [this](int row, const QString &text) { m_document.ListView1Edited(itemOfRow(row), text); });
     connectGuarded(
         ListView1, &ItemListView::listDoubleClicked, this, [this] { ListView1DblClick(); });
     connectGuarded(
@@ -146,10 +153,89 @@ void TForm1::connectInsertion()
             m_insertion->itemClicked(row);
     });
     connect(ListView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex &current) { m_insertion->selectionMoved(current.row()); });
+        [this](const QModelIndex &current) {
+            // Only the user's moves: the keyboard position placed after a
+            // command, or moved off a removed item, leaves Next Item where
+            // it was.
+            if (!ListView1->isMovingCurrentRow())
+                m_insertion->selectionMoved(current.row());
+        });
     connectGuarded(m_insertion, &ItemInsertion::showHideRequested, this, [this] { showHide(); });
     // Keys 1 to 9 of use mode.
     ListView1->installEventFilter(this);
+}
+
+void TForm1::connectFilter()
+{
+    connect(m_filterBar, &FilterBar::textChanged, m_filter, &ItemFilter::setText);
+    connect(m_filter, &ItemFilter::resultReady, this,
+        [this](const QString &, std::shared_ptr<const std::vector<int>> rows) {
+            if (m_filterBar->isHidden())
+                return;
+            m_model->setShownRows(std::move(rows), m_filter->matcher());
+            m_filterBar->setCount(m_model->rowCount(), m_document.items().Count());
+        });
+    connectGuarded(m_filterBar, &FilterBar::accepted, this, [this] { filterAccepted(); });
+    connect(m_filterBar, &FilterBar::closed, this, [this] { closeFilter(true); });
+    // Another list: the filter ends with the list it was for.
+    connect(m_model, &ItemListModel::filterEnded, this, [this] { closeFilter(false); });
+}
+
+void TForm1::Filter1Click(const QString &text)
+{
+    if (m_filterBar->isHidden()) {
+        m_selectedBeforeFilter = selectedIndex();
+        m_filterBar->show();
+        applyFocusPolicy();
+    }
+    if (!text.isEmpty())
+        m_filterBar->edit()->setText(text);
+    m_filterBar->edit()->setFocus();
+    activateWindow();
+}
+
+void TForm1::closeFilter(bool restoreSelection)
+{
+    if (m_filterBar->isHidden())
+        return;
+    const int selected = selectedIndex();
+    m_filterBar->hide();
+    {
+        const QSignalBlocker blocker(m_filterBar);
+        m_filterBar->edit()->clear();
+    }
+    m_filter->setText(QString());
+    if (m_model->isFiltered())
+        m_model->setShownRows(nullptr, {});
+    if (restoreSelection)
+        selectItem(m_selectedBeforeFilter);
+    else if (selected != -1)
+        selectItem(selected);
+    ListView1->setFocus();
+    applyFocusPolicy();
+}
+
+void TForm1::filterAccepted()
+{
+    if (m_model->rowCount() == 0)
+        return;
+    const int first = itemOfRow(0);
+    closeFilter(false);
+    selectItem(first);
+    if (!m_document.EditMode() && m_settings.insertPreferences().insertOnClick)
+        m_insertion->insertItem(first);
+    else
+        Copy1Click();
+}
+
+int TForm1::itemOfRow(int row) const
+{
+    return m_model->isFiltered() ? m_model->itemIndex(row) : row;
+}
+
+int TForm1::rowOfItem(int item) const
+{
+    return m_model->isFiltered() ? m_model->rowOf(item) : item;
 }
 
 void TForm1::connectDropTarget()
@@ -177,6 +263,9 @@ TForm1::~TForm1()
     setMainWindow(nullptr);
     if (m_keyFilter)
         qApp->removeEventFilter(m_keyFilter);
+    // The filter reads the model (and waits for its search): it goes first.
+    delete m_filter;
+    m_filter = nullptr;
     // The model watches the document's item list: it goes before the list.
     ListView1->setModel(nullptr);
     delete m_model;
@@ -312,8 +401,12 @@ void TForm1::createMenus()
 {
     QMenuBar *bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    // The menus keep the desktop's menu font when the window font changes.
-    bar->setFont(QApplication::font(bar));
+    // The menus keep the desktop's menu font when the window font changes:
+    // every attribute of it, since what a font leaves unset the bar would
+    // take from the window's (a bold or italic list font).
+    QFont menuFont = QApplication::font(bar);
+    menuFont.setResolveMask(QFont::AllPropertiesResolved);
+    bar->setFont(menuFont);
 
     QList<MenuKeyFilter::Entry> entries = buildMainMenus(mainMenuTable(), bar, *this, m_menus);
     m_recent = new RecentListsMenu(m_menus.File1, m_menus.N2, this);
@@ -394,13 +487,18 @@ void TForm1::StayonTop1Click()
 
 void TForm1::Font1Click()
 {
-    const std::optional<QFont> chosen = m_dialogs->chooseFont(font());
+    const QColor shownColor = colorFromTColor(m_settings.fontColor());
+    const std::optional<FontChoice> chosen = m_dialogs->chooseFont({font(), shownColor});
     if (!chosen)
         return;
     if (m_model->rowCount() > 0)
         ListView1->selectRow(0);
     // The list takes the window's font and fits its column to it.
-    setFont(*chosen);
+    setFont(chosen->font);
+    // A colour left as it was keeps its value (also a system colour other
+    // than the window text's, read from the settings).
+    if (chosen->color != shownColor)
+        m_settings.setFontColor(tColorFromColor(chosen->color));
     update();
 }
 
@@ -457,7 +555,9 @@ void TForm1::applyInsertPreferences(const InsertPreferences &preferences)
 
 bool TForm1::refusesFocus() const
 {
-    return m_settings.insertPreferences().insertOnClick && !m_document.EditMode();
+    // The filter field takes the keys while it is open.
+    return m_settings.insertPreferences().insertOnClick && !m_document.EditMode()
+        && (!m_filterBar || m_filterBar->isHidden());
 }
 
 void TForm1::applyFocusPolicy()
@@ -491,6 +591,13 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         if (modifiers == Qt::NoModifier && key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9) {
             const int row = key->key() - Qt::Key_1;
             guarded(this, [this, row] { m_insertion->insertItem(row); });
+            return true;
+        }
+        // Any other character typed opens the filter with it.
+        const QString text = key->text();
+        if (!(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            && !text.isEmpty() && text.at(0).isPrint()) {
+            Filter1Click(text);
             return true;
         }
     }
@@ -529,15 +636,16 @@ void TForm1::ListView1StartDrag()
 
 void TForm1::ListView1DragOver(int x, int y, bool &accept)
 {
-    // Dropping an item on itself is allowed; the empty part is not.
-    accept = ListView1->itemAt(QPoint(x, y)) != -1;
+    // Dropping an item on itself is allowed; the empty part is not. While
+    // the list is filtered the shown order is not the list's: no reorder.
+    accept = !m_model->isFiltered() && ListView1->itemAt(QPoint(x, y)) != -1;
 }
 
 void TForm1::ListView1DragDrop()
 {
     const int from = ListView1->focusedRow();
     const int to = ListView1->dropTargetRow();
-    if (from == -1 || to == -1)
+    if (from == -1 || to == -1 || m_model->isFiltered())
         return;
     m_document.MoveItem(from, to);
 }
@@ -559,7 +667,8 @@ void TForm1::DropTextTarget1Drop()
 {
     if (!m_document.EditMode())
         return;
-    const int before = ListView1->dropTargetRow();
+    const int beforeRow = ListView1->dropTargetRow();
+    const int before = beforeRow == -1 ? -1 : itemOfRow(beforeRow);
     ListView1->setDropTargetRow(-1);
     m_document.InsertDroppedText(before, DropTextTarget1->Text());
 }
@@ -579,6 +688,7 @@ QString TForm1::applicationTitle() const
 void TForm1::setCaption(const QString &caption)
 {
     setWindowTitle(caption);
+    ListView1->setShownList(m_document.CurrentFileName(), m_document.EditMode());
     // The title follows every open and save: the list it names is the
     // newest of the recent lists.
     const QString name = m_document.CurrentFileName();
@@ -622,7 +732,8 @@ void TForm1::updateUndoItems()
 
 int TForm1::selectedIndex() const
 {
-    return ListView1->selectedRow();
+    const int row = ListView1->selectedRow();
+    return row == -1 ? -1 : itemOfRow(row);
 }
 
 bool TForm1::isEditing() const
@@ -632,19 +743,28 @@ bool TForm1::isEditing() const
 
 void TForm1::editItem(int index)
 {
-    ListView1->editRow(index);
+    const int row = rowOfItem(index);
+    if (row != -1)
+        ListView1->editRow(row);
 }
 
 void TForm1::selectItem(int index)
 {
-    if (index < 0 || index >= m_model->rowCount()) {
+    const int row = index < 0 || index >= m_document.items().Count() ? -1 : rowOfItem(index);
+    if (row == -1) {
         ListView1->clearSelectionAndFocus();
         return;
     }
-    const QModelIndex item = m_model->index(index, 0);
+    const QModelIndex item = m_model->index(row, 0);
     ListView1->selectionModel()->setCurrentIndex(
         item, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ListView1->scrollTo(item);
+}
+
+void TForm1::setKeyboardPosition(int index)
+{
+    const int row = index < 0 || index >= m_document.items().Count() ? -1 : rowOfItem(index);
+    ListView1->setKeyboardRow(row);
 }
 
 void TForm1::listRebuilt()

@@ -18,6 +18,8 @@ namespace tavrolin {
 
 class ConflictCopyBar;
 class DesktopDialogs;
+class FilterBar;
+class ItemFilter;
 class ItemInsertion;
 class ItemListModel;
 class ItemListView;
@@ -64,6 +66,8 @@ public:
     WindowNotice *notice() const { return m_notice; }
     RecentListsMenu *recentListsMenu() const { return m_recent; }
     ConflictCopyBar *conflictCopyBar() const { return m_conflictBar; }
+    FilterBar *filterBar() const { return m_filterBar; }
+    ItemFilter *itemFilter() const { return m_filter; }
     DesktopDialogs &desktopDialogs() const override { return *m_dialogs; }
 
     // --- menu commands (the menus themselves are a table, MainMenus.cpp) ---
@@ -78,6 +82,11 @@ public:
     void InsertOnClick1Click();
     void NextItem1Click();
     void InsertOptions1Click();
+    // Opens the filter field above the list, with `text` typed in it.
+    void Filter1Click(const QString &text = {});
+    // Closes the filter: the whole list shows again, with the selection it
+    // had before the filter opened when `restoreSelection`.
+    void closeFilter(bool restoreSelection);
     // Shows a hidden or minimised window, hides a shown one.
     void showHide();
     // Whether the window keeps from taking the keyboard focus: Insert on
@@ -128,6 +137,7 @@ public:
     bool isEditing() const override;
     void editItem(int index) override;
     void selectItem(int index) override;
+    void setKeyboardPosition(int index) override;
     void listRebuilt() override;
     bool askYesNo(const QString &text, const QString &caption) override;
     std::optional<QString> executeSaveDialog() override;
@@ -150,6 +160,14 @@ private:
     void updateUndoItems();
     void openHelpPage();
     void connectInsertion();
+    void connectFilter();
+    // Enter in the filter field: the first item shown is copied, or
+    // inserted where Insert on Click is on.
+    void filterAccepted();
+    // The item a row of the list shows, and back (they differ while the
+    // list is filtered).
+    int itemOfRow(int row) const;
+    int rowOfItem(int item) const;
     void applyInsertPreferences(const InsertPreferences &preferences);
     // The window's native flag that keeps the focus away, as refusesFocus says.
     void applyFocusPolicy();
@@ -174,6 +192,10 @@ private:
     ItemInsertion *m_insertion = nullptr;
     RecentListsMenu *m_recent = nullptr;
     ConflictCopyBar *m_conflictBar = nullptr;
+    FilterBar *m_filterBar = nullptr;
+    ItemFilter *m_filter = nullptr;
+    // The item selected when the filter opened, for Esc.
+    int m_selectedBeforeFilter = -1;
 
     bool m_stayOnTop = false;
     bool m_terminateRequested = false;

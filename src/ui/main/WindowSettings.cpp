@@ -9,6 +9,23 @@
 
 namespace tavrolin {
 
+QColor colorFromTColor(TColor color)
+{
+    const auto value = static_cast<quint32>(color);
+    if ((value & 0xFF000000u) != 0)
+        return QColor();
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+TColor tColorFromColor(const QColor &color)
+{
+    if (!color.isValid())
+        return clWindowText;
+    const QColor rgb = color.toRgb();
+    return static_cast<TColor>(
+        quint32(rgb.red()) | quint32(rgb.green()) << 8 | quint32(rgb.blue()) << 16);
+}
+
 WindowSettings::WindowSettings(QWidget &window, QWidget &list, Document &document)
     : m_window(window)
     , m_list(list)
@@ -133,9 +150,7 @@ void WindowSettings::applyFontColor()
     // is the desktop's own text colour: the list then sets no colour of its
     // own and follows the palette, also when the desktop changes it.
     QPalette palette;
-    if ((static_cast<quint32>(m_fontColor) & 0xFF000000u) == 0) {
-        const auto value = static_cast<quint32>(m_fontColor);
-        const QColor color(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    if (const QColor color = colorFromTColor(m_fontColor); color.isValid()) {
         palette.setColor(QPalette::Text, color);
         palette.setColor(QPalette::WindowText, color);
     }

@@ -3,6 +3,8 @@
 #include "settings/SettingsWindow.h"
 #include "ui/main/FrameGeometry.h"
 
+#include <QColor>
+
 #include <functional>
 
 class QWidget;
@@ -10,6 +12,12 @@ class QWidget;
 namespace tavrolin {
 
 class Document;
+
+// The colour a TColor names: 0x00BBGGRR; a system colour (the high bit set)
+// is the desktop's own text colour, an invalid QColor.
+QColor colorFromTColor(TColor color);
+// The TColor of `color` (0x00BBGGRR); an invalid colour is clWindowText.
+TColor tColorFromColor(const QColor &color);
 
 // The main window as the settings store and the Options dialog see it: its
 // outer frame, its font and the list's text colour, the file dialogs'

@@ -7,13 +7,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -141,7 +145,7 @@ private slots:
             dialog->accept();
         });
         poll.start();
-        const std::optional<QFont> chosen = dialogs.chooseFont(current);
+        const std::optional<FontChoice> chosen = dialogs.chooseFont(current);
 
         QVERIFY(seen);
         QCOMPARE(objectName, u"FontDialog1"_qs);
@@ -151,8 +155,141 @@ private slots:
         QCOMPARE(withoutStyles, QStringList());
         QCOMPARE(chosen.has_value(), accept);
         if (chosen)
-            QCOMPARE(chosen->pointSize(), 14);
+            QCOMPARE(chosen->font.pointSize(), 14);
         QVERIFY(window.findChildren<QFontDialog *>().isEmpty());
+    }
+
+    // The font dialog chooses the text colour too: "&Colour..." opens the
+    // colour dialog at the colour shown, "Default colour" goes back to the
+    // desktop's text colour (an invalid colour); the swatch and the sample
+    // show the colour. Strikeout and Underline stay as Qt's dialog has them.
+    void chooseFont_choosesTheColourToo_data()
+    {
+        QTest::addColumn<QColor>("start");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QColor>("answer"); // of the colour dialog; invalid: Cancel
+        QTest::addColumn<bool>("effects");
+        QTest::addColumn<QColor>("expected");
+        const QColor dark(0x12, 0x34, 0x56);
+        const QColor light(0xab, 0xcd, 0xef);
+        QTest::addRow("default, colour chosen")
+            << QColor() << u"choose"_qs << dark << false << dark;
+        QTest::addRow("colour, another chosen with effects")
+            << light << u"choose"_qs << dark << true << dark;
+        QTest::addRow("colour dialog cancelled")
+            << light << u"choose"_qs << QColor() << false << light;
+        QTest::addRow("back to the default")
+            << light << u"default"_qs << QColor() << true << QColor();
+        QTest::addRow("colour untouched") << light << QString() << QColor() << false << light;
+        QTest::addRow("default untouched")
+            << QColor() << QString() << QColor() << false << QColor();
+    }
+
+    void chooseFont_choosesTheColourToo()
+    {
+        QFETCH(QColor, start);
+        QFETCH(QString, step);
+        QFETCH(QColor, answer);
+        QFETCH(bool, effects);
+        QFETCH(QColor, expected);
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QtDesktopDialogs dialogs(&window);
+        const auto named
+            = [](const QColor &color) { return color.isValid() ? color.name() : u"default"_qs; };
+
+        QStringList captions;
+        bool withTheEffects = false;
+        QString swatchBefore;
+        QString swatchAfter;
+        QString sampleAfter;
+        QString colorDialogStart;
+        bool colorDialogOnFontDialog = false;
+        bool defaultOfferedAfter = false;
+        QString textColor;
+        QTimer colorPoll;
+        colorPoll.setInterval(10);
+        QObject::connect(&colorPoll, &QTimer::timeout, &window, [&] {
+            auto *colors = qobject_cast<QColorDialog *>(QApplication::activeModalWidget());
+            if (!colors)
+                return;
+            colorPoll.stop();
+            colorDialogStart = named(colors->currentColor());
+            colorDialogOnFontDialog = qobject_cast<QFontDialog *>(colors->parentWidget());
+            if (!answer.isValid()) {
+                colors->reject();
+                return;
+            }
+            colors->setCurrentColor(answer);
+            colors->accept();
+        });
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            auto *dialog = qobject_cast<QFontDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            textColor = named(dialog->palette().color(QPalette::Text));
+            auto *swatch = dialog->findChild<QLabel *>(u"FontColorSwatch"_qs);
+            auto *choose = dialog->findChild<QPushButton *>(u"FontColorButton"_qs);
+            auto *backToDefault = dialog->findChild<QPushButton *>(u"FontDefaultColorButton"_qs);
+            const QList<QCheckBox *> checkBoxes = dialog->findChildren<QCheckBox *>();
+            auto *sample = dialog->findChild<QLineEdit *>(u"qt_fontDialog_sampleEdit"_qs);
+            if (!swatch || !choose || !backToDefault || checkBoxes.size() != 2 || !sample) {
+                dialog->reject();
+                return;
+            }
+            captions << choose->text() << backToDefault->text();
+            for (const QCheckBox *box : checkBoxes)
+                captions << box->text();
+            withTheEffects = choose->parentWidget() == checkBoxes.first()->parentWidget();
+            swatchBefore = named(swatch->palette().color(QPalette::Window));
+            if (step == u"choose") {
+                colorPoll.start();
+                QTest::mouseClick(choose, Qt::LeftButton);
+            } else if (step == u"default") {
+                QTest::mouseClick(backToDefault, Qt::LeftButton);
+            }
+            if (effects) {
+                // On the box itself: the check box is as wide as the
+                // colour row, and its label ends before its middle.
+                for (QCheckBox *box : checkBoxes)
+                    QTest::mouseClick(
+                        box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
+            }
+            swatchAfter = named(swatch->palette().color(QPalette::Window));
+            sampleAfter = named(sample->palette().color(QPalette::Text));
+            defaultOfferedAfter = backToDefault->isEnabled();
+            dialog->accept();
+        });
+        poll.start();
+        QFont current = window.font();
+        current.setPointSize(11);
+        const std::optional<FontChoice> chosen = dialogs.chooseFont({current, start});
+
+        QCOMPARE(captions,
+            (QStringList{
+                u"&Colour..."_qs, u"Default colour"_qs, u"Stri&keout"_qs, u"&Underline"_qs}));
+        QVERIFY(withTheEffects);
+        QVERIFY(chosen);
+        QCOMPARE(named(chosen->color), named(expected));
+        QCOMPARE(chosen->font.pointSize(), 11);
+        QCOMPARE(chosen->font.underline(), effects);
+        QCOMPARE(chosen->font.strikeOut(), effects);
+        const QString shownAtFirst = start.isValid() ? named(start) : textColor;
+        const QString shownAtLast = expected.isValid() ? named(expected) : textColor;
+        QCOMPARE(swatchBefore, shownAtFirst);
+        QCOMPARE(swatchAfter, shownAtLast);
+        QCOMPARE(sampleAfter, shownAtLast);
+        QCOMPARE(defaultOfferedAfter, expected.isValid());
+        if (step == u"choose") {
+            QCOMPARE(colorDialogStart, shownAtFirst);
+            QVERIFY(colorDialogOnFontDialog);
+        } else {
+            QCOMPARE(colorDialogStart, QString());
+        }
     }
 
     // The question before Delete, for an item of megabytes, is a box that

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +99,8 @@ private slots:
     void cleanup();
 
     void dialog_hasItsDesignedLayout();
+    void newMenuCaption_namesTheDesktopsFileManager_data();
+    void newMenuCaption_namesTheDesktopsFileManager();
     void activate_showsCurrentChoices_data();
     void activate_showsCurrentChoices();
     void leaveWithoutOk_appliesNothing_data();
@@ -133,6 +137,7 @@ void TOptionsBoxTest::init()
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + u"/.config"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + u"/.local/share"));
     qunsetenv("XDG_TEMPLATES_DIR");
+    qunsetenv("XDG_CURRENT_DESKTOP");
     QVERIFY(QDir(home).mkpath(u".config"_qs));
     QVERIFY(QDir(home).mkpath(u"Templates"_qs));
     QFile dirs(home + u"/.config/user-dirs.dirs");
@@ -222,7 +227,7 @@ void TOptionsBoxTest::dialog_hasItsDesignedLayout()
             {u"&Remember"_qs, u"Do &Not Remember"_qs}},
         {"RadioGroup2", u"Remember font between sessions"_qs, 64,
             {u"R&emember"_qs, u"D&o Not Remember"_qs}},
-        {"RadioGroup3", u"tvl file in Explorer New context menu"_qs, 120,
+        {"RadioGroup3", u"tvl file in the file manager New context menu"_qs, 120,
             {u"&Include"_qs, u"&Do Not Include"_qs}},
     };
     for (const auto &expected : groups) {
@@ -239,6 +244,67 @@ void TOptionsBoxTest::dialog_hasItsDesignedLayout()
         QVERIFY(group->rect().contains(group->item(1)->geometry()));
         QCOMPARE(group->ItemIndex(), -1);
     }
+}
+
+// The New-menu caption names the file manager of the desktop the program
+// runs on, and fits in its group's fixed width.
+void TOptionsBoxTest::newMenuCaption_namesTheDesktopsFileManager_data()
+{
+    QTest::addColumn<QByteArray>("desktop");
+    QTest::addColumn<QString>("fileManager");
+    QTest::addRow("GNOME") << QByteArrayLiteral("GNOME") << u"Files"_qs;
+    QTest::addRow("KDE") << QByteArrayLiteral("KDE") << u"Dolphin"_qs;
+    QTest::addRow("XFCE") << QByteArrayLiteral("XFCE") << u"Thunar"_qs;
+    QTest::addRow("MATE") << QByteArrayLiteral("MATE") << u"Caja"_qs;
+    QTest::addRow("Cinnamon") << QByteArrayLiteral("Cinnamon") << u"Nemo"_qs;
+    QTest::addRow("X-Cinnamon") << QByteArrayLiteral("X-Cinnamon") << u"Nemo"_qs;
+    QTest::addRow("LXQt") << QByteArrayLiteral("LXQt") << u"PCManFM-Qt"_qs;
+    QTest::addRow("LXDE") << QByteArrayLiteral("LXDE") << u"PCManFM"_qs;
+    // A list of names: the first one known counts.
+    QTest::addRow("ubuntu:GNOME") << QByteArrayLiteral("ubuntu:GNOME") << u"Files"_qs;
+    QTest::addRow("KDE:GNOME") << QByteArrayLiteral("KDE:GNOME") << u"Dolphin"_qs;
+    QTest::addRow("lower case") << QByteArrayLiteral("xfce") << u"Thunar"_qs;
+    // Not a name, only part of one.
+    QTest::addRow("GNOME-Flashback") << QByteArrayLiteral("GNOME-Flashback") << QString();
+    QTest::addRow("unknown desktop") << QByteArrayLiteral("Hyprland") << QString();
+    QTest::addRow("no desktop") << QByteArray() << QString();
+}
+
+void TOptionsBoxTest::newMenuCaption_namesTheDesktopsFileManager()
+{
+    QFETCH(QByteArray, desktop);
+    QFETCH(QString, fileManager);
+    const QString expected = fileManager.isEmpty()
+        ? u"tvl file in the file manager New context menu"_qs
+        : u"tvl file in "_qs + fileManager + u" New context menu"_qs;
+    QCOMPARE(newMenuCaption(QString::fromLatin1(desktop)), expected);
+
+    if (desktop.isEmpty())
+        qunsetenv("XDG_CURRENT_DESKTOP");
+    else
+        qputenv("XDG_CURRENT_DESKTOP", desktop);
+    TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    const TRadioGroup *group = box.RadioGroup3;
+    QCOMPARE(group->title(), expected);
+    QCOMPARE(group->size(), QSize(281, 49));
+    // The style's place for the title lies inside the frame, wide enough
+    // for the whole title.
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    const QRect label = group->style()->subControlRect(
+        QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+    const int titleWidth = group->fontMetrics().size(Qt::TextShowMnemonic, group->title()).width();
+    QVERIFY2(group->rect().contains(label) && label.width() >= titleWidth,
+        qPrintable(
+            u"title %1 px wide in a label of %2 px at %3 in a group of %4 px"_qs.arg(titleWidth)
+                .arg(label.width())
+                .arg(label.x())
+                .arg(group->width())));
 }
 
 void TOptionsBoxTest::activate_showsCurrentChoices_data()

@@ -1,5 +1,6 @@
 #include "ui/dialogs/TmvAboutBox.h"
 #include "FakeDesktopDialogs.h"
+#include "Resources.h"
 #include "ui/dialogs/ModalResult.h"
 
 #include <QApplication>
@@ -9,17 +10,43 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 
 using namespace tavrolin;
 
 namespace {
+
+// WCAG 2 contrast of two colours, worked out here on its own.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &color) {
+        const auto linear = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = color.toRgb();
+        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
+            + 0.0722 * linear(rgb.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Where the icon's design has ink, from its 32 pixel rendering.
+QImage designMask()
+{
+    ensureResources();
+    return QImage(iconFile(32)).convertToFormat(QImage::Format_ARGB32);
+}
 
 QList<TmvAboutBox *> aboutBoxes()
 {
@@ -42,6 +69,8 @@ private slots:
     void init() { m_dialogs.openedUrls.clear(); }
 
     void formCreate_showsNameVersionCopyrightAndIcon();
+    void programIcon_standsOutFromTheFace_data();
+    void programIcon_standsOutFromTheFace();
     void programFileWithoutVersionInfo_showsEmptyTexts();
     void textsFromData_areShownAsTheyAre();
     void showAbout_closesByEveryWay_data();
@@ -83,16 +112,26 @@ void TmvAboutBoxTest::formCreate_showsNameVersionCopyrightAndIcon()
     QVERIFY(box.Panel1->font().bold());
     QCOMPARE(box.Panel1->font().pixelSize(), 13);
 
+    // The 64 pixel rendering at two device pixels per pixel: the label's
+    // 32 pixels, sharp at 200 %.
     const QPixmap icon = box.ProgramIcon->pixmap();
     QVERIFY(!icon.isNull());
-    QCOMPARE(icon.size(), QSize(32, 32));
+    QCOMPARE(icon.size(), QSize(64, 64));
+    QCOMPARE(icon.devicePixelRatio(), 2.0);
+    QCOMPARE(icon.deviceIndependentSize(), QSizeF(32, 32));
     QCOMPARE(box.ProgramIcon->geometry(), QRect(48, 20, 32, 32));
-    // The program's icon is a two-colour picture.
+    // The program's icon is a two-colour picture, the design at twice its
+    // size in its own navy on the default palette.
     const QImage image = icon.toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage design = designMask();
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
+        for (int x = 0; x < image.width(); ++x) {
             colours.insert(image.pixel(x, y));
+            QCOMPARE(qAlpha(image.pixel(x, y)) > 0, qAlpha(design.pixel(x / 2, y / 2)) > 0);
+            if (qAlpha(image.pixel(x, y)) > 0)
+                QCOMPARE(QColor(image.pixel(x, y)), QColor(0x10, 0x30, 0x80));
+        }
     }
     QCOMPARE(colours.size(), 2);
     QCOMPARE(box.ProgramIcon->parentWidget(), box.Panel1);
@@ -119,6 +158,65 @@ void TmvAboutBoxTest::formCreate_showsNameVersionCopyrightAndIcon()
     QCOMPARE(box.OKButton->geometry(), QRect(120, 178, 65, 33));
     QCOMPARE(box.OKButton->text(), u"OK"_qs);
     QVERIFY(box.OKButton->isDefault());
+}
+
+// The icon as the box shows it (the label grabbed, on the dialog's face):
+// on any palette its design stands out from the face by at least 3:1
+// (WCAG's contrast for graphics), keeps its shapes exactly and its navy's
+// hue, and the face shows around it unchanged.
+void TmvAboutBoxTest::programIcon_standsOutFromTheFace_data()
+{
+    QTest::addColumn<QColor>("face");
+    QTest::addRow("the default palette") << QColor();
+    QTest::addRow("white") << QColor(Qt::white);
+    QTest::addRow("dark grey") << QColor(53, 53, 53);
+    QTest::addRow("black") << QColor(Qt::black);
+    QTest::addRow("mid grey") << QColor(119, 119, 119);
+    QTest::addRow("the icon's own navy") << QColor(0x10, 0x30, 0x80);
+}
+
+void TmvAboutBoxTest::programIcon_standsOutFromTheFace()
+{
+    QFETCH(QColor, face);
+    if (face.isValid())
+        QApplication::setPalette(QPalette(face));
+    const auto restore = qScopeGuard([] { QApplication::setPalette(QPalette()); });
+    TmvAboutBox box(nullptr, m_dialogs);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const QColor shownFace = box.palette().color(QPalette::Active, QPalette::Window);
+    if (face.isValid())
+        QCOMPARE(shownFace, face);
+
+    const QImage shown = box.ProgramIcon->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(shown.size(), QSize(32, 32));
+    const QImage design = designMask();
+    QStringList faults;
+    QSet<QRgb> ink;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (qAlpha(design.pixel(x, y)) == 0) {
+                if (pixel != shownFace)
+                    faults << u"(%1, %2) around the design is %3"_qs.arg(x).arg(y).arg(
+                        pixel.name());
+                continue;
+            }
+            ink.insert(pixel.rgb());
+            const double ratio = contrast(pixel, shownFace);
+            if (ratio < 3.0)
+                faults << u"(%1, %2) is %3 on %4 (%5:1)"_qs.arg(x)
+                              .arg(y)
+                              .arg(pixel.name(), shownFace.name())
+                              .arg(ratio, 0, 'f', 2);
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 10).join(u'\n')));
+    // One colour of the navy's hue.
+    QCOMPARE(ink.size(), 1);
+    const QColor inkColour = QColor::fromRgb(*ink.begin());
+    QVERIFY2(std::abs(inkColour.hslHue() - QColor(0x10, 0x30, 0x80).hslHue()) <= 10,
+        qPrintable(inkColour.name()));
 }
 
 void TmvAboutBoxTest::programFileWithoutVersionInfo_showsEmptyTexts()

@@ -6,10 +6,14 @@
 #include "FakeDocumentView.h"
 #include "FileBytes.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace tavrolin;
 using namespace tavrolin::test;
@@ -129,6 +133,95 @@ private slots:
         press(&editor, QStringLiteral("End Left*4 Shift+Home Ctrl+C"));
         QCOMPARE(QGuiApplication::clipboard()->text(), t.first(t.size() - 4));
         QCOMPARE(editor.itemText(), t);
+    }
+
+    // The context menu's commands act on the editor's text, each enabled
+    // only where it can do something; Select All takes a long text whole.
+    // `script` runs before the menu opens; `selection` is start and length
+    // in the shown text (-1: none).
+    void contextMenu_commandsActOnTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QPoint>("selection");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("typed"); // after the command
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("clipboard");
+        const QString t = u"hello world"_qs;
+        QTest::addRow("cut") << t << QString() << QPoint(0, 6) << u"Cu&t"_qs << true << QString()
+                             << u"world"_qs << u"hello "_qs;
+        QTest::addRow("copy") << t << QString() << QPoint(6, 5) << u"&Copy"_qs << true << QString()
+                              << t << u"world"_qs;
+        QTest::addRow("paste") << t << QString() << QPoint(0, 5) << u"&Paste"_qs << true
+                               << QString() << u"CLIP world"_qs << u"CLIP"_qs;
+        QTest::addRow("delete") << t << QString() << QPoint(5, 6) << u"Delete"_qs << true
+                                << QString() << u"hello"_qs << u"CLIP"_qs;
+        QTest::addRow("undo") << t << u"End type:!"_qs << QPoint(-1, 0) << u"&Undo"_qs << true
+                              << QString() << t << u"CLIP"_qs;
+        QTest::addRow("redo") << t << u"End type:! Ctrl+Z"_qs << QPoint(-1, 0) << u"&Redo"_qs
+                              << true << QString() << t + u'!' << u"CLIP"_qs;
+        QTest::addRow("select all, typed over")
+            << t << QString() << QPoint(-1, 0) << u"Select All"_qs << true << u"new"_qs << u"new"_qs
+            << u"CLIP"_qs;
+        const QString longOne = longText(3 * window);
+        QTest::addRow("select all of a long text")
+            << longOne << u"End"_qs << QPoint(-1, 0) << u"Select All"_qs << true << u"new"_qs
+            << u"new"_qs << u"CLIP"_qs;
+        QTest::addRow("nothing to undo") << t << QString() << QPoint(-1, 0) << u"&Undo"_qs << false
+                                         << QString() << t << u"CLIP"_qs;
+        QTest::addRow("nothing to cut") << t << QString() << QPoint(-1, 0) << u"Cu&t"_qs << false
+                                        << QString() << t << u"CLIP"_qs;
+        QTest::addRow("nothing to copy") << t << QString() << QPoint(-1, 0) << u"&Copy"_qs << false
+                                         << QString() << t << u"CLIP"_qs;
+        QTest::addRow("nothing to delete") << t << QString() << QPoint(-1, 0) << u"Delete"_qs
+                                           << false << QString() << t << u"CLIP"_qs;
+        QTest::addRow("all selected") << t << QString() << QPoint(0, 11) << u"Select All"_qs
+                                      << false << QString() << t << u"CLIP"_qs;
+    }
+
+    void contextMenu_commandsActOnTheText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, script);
+        QFETCH(QPoint, selection);
+        QFETCH(QString, command);
+        QFETCH(bool, enabled);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QFETCH(QString, clipboard);
+        QGuiApplication::clipboard()->setText(u"CLIP"_qs);
+        ItemEditor editor;
+        editor.show();
+        editor.setItemText(text);
+        press(&editor, script);
+        if (selection.x() >= 0)
+            editor.setSelection(selection.x(), selection.y());
+        else if (script.isEmpty())
+            editor.setCursorPosition(0);
+
+        const std::unique_ptr<QMenu> menu(editor.createItemContextMenu());
+        QStringList commands;
+        QAction *found = nullptr;
+        for (QAction *action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString caption = action->text().section(u'\t', 0, 0);
+            commands << caption;
+            if (caption == command)
+                found = action;
+        }
+        QCOMPARE(commands,
+            (QStringList{u"&Undo"_qs, u"&Redo"_qs, u"Cu&t"_qs, u"&Copy"_qs, u"&Paste"_qs,
+                u"Delete"_qs, u"Select All"_qs}));
+        QVERIFY(found);
+        QCOMPARE(found->isEnabled(), enabled);
+        if (enabled)
+            found->trigger();
+        QTest::keyClicks(&editor, typed);
+        QCOMPARE(editor.itemText(), expected);
+        QCOMPARE(QGuiApplication::clipboard()->text(), clipboard);
     }
 
     // An item of 10 MB through the editor and the document: confirmed

@@ -2,6 +2,8 @@
 #include "document/ItemList.h"
 #include "document/ItemListModel.h"
 #include "document/ItemText.h"
+#include "platform/FileName.h"
+#include "ui/list/ItemEditor.h"
 #include "ui/list/ItemListView.h"
 
 #include <QAccessible>
@@ -28,10 +30,14 @@ struct Reported
 QList<Reported> g_reported;
 // The rows whose editable and read-only states were reported as changed.
 QList<int> g_editableChanged;
+// The names the list had as each NameChanged event went out.
+QStringList g_named;
 QObject *g_watched = nullptr;
 
 void recordEvent(QAccessibleEvent *event)
 {
+    if (event->object() == g_watched && event->type() == QAccessible::NameChanged)
+        g_named.append(event->accessibleInterface()->text(QAccessible::Name));
     if (event->object() == g_watched && event->type() == QAccessible::StateChanged) {
         const QAccessible::State changed
             = static_cast<QAccessibleStateChangeEvent *>(event)->changedStates();
@@ -101,7 +107,10 @@ private slots:
     {
         g_reported.clear();
         g_editableChanged.clear();
+        g_named.clear();
     }
+
+    void cleanup() { g_watched = nullptr; }
 
     void list_hasOneChildPerItemWithItsText()
     {
@@ -256,6 +265,141 @@ private slots:
             QCOMPARE(f.item(editable ? 90000 : 90001)->state().editable, editable);
         }
         g_watched = nullptr;
+    }
+
+    // The list's name says which list it is and the mode it is in; each
+    // change goes out as NameChanged (with the new name in place), and a
+    // name set again unchanged sends nothing.
+    void listName_saysModeAndFile_announcedOnChange_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<bool>("editMode");
+        QTest::addColumn<QString>("name");
+        QTest::addRow("use mode") << QStringLiteral("/home/u/lists/list.tvl") << false
+                                  << QStringLiteral("Items, using list.tvl");
+        QTest::addRow("edit mode") << QStringLiteral("/home/u/lists/list.tvl") << true
+                                   << QStringLiteral("Items, editing list.tvl");
+        QTest::addRow("untitled") << QStringLiteral("(untitled)") << true
+                                  << QStringLiteral("Items, editing (untitled)");
+        QTest::addRow("dot in the folder only")
+            << QStringLiteral("/a.b/work") << false << QStringLiteral("Items, using work");
+        // A byte that is not UTF-8 reads as U+FFFD, as in the title.
+        QTest::addRow("name not UTF-8") << fileNameFromBytes("/tmp/liste-\xe9.tvl") << false
+                                        << QStringLiteral("Items, using liste-\uFFFD.tvl");
+        QTest::addRow("no document yet") << QString() << false << QStringLiteral("Items");
+    }
+
+    void listName_saysModeAndFile_announcedOnChange()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(bool, editMode);
+        QFETCH(QString, name);
+        Fixture f({"A"});
+        g_watched = &f.view;
+        // From another name, so that every row is a change.
+        f.view.setShownList(QStringLiteral("/other.tvl"), !editMode);
+        g_named.clear();
+
+        f.view.setShownList(fileName, editMode);
+        QCOMPARE(f.list()->text(QAccessible::Name), name);
+        QCOMPARE(g_named, QStringList{name});
+        f.view.setShownList(fileName, editMode);
+        QCOMPARE(g_named, QStringList{name});
+        // The list keeps its own interface, the name on it.
+        QCOMPARE(f.list()->role(), QAccessible::List);
+    }
+
+    void editor_isNamedItemText()
+    {
+        Fixture f({"A", "B"});
+        f.model->setEditable(true);
+        f.view.setEditable(true);
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.editRow(1);
+        auto *editor = f.view.findChild<ItemEditor *>();
+        QVERIFY(editor);
+        QAccessibleInterface *field = QAccessible::queryAccessibleInterface(editor);
+        QVERIFY(field);
+        QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Item text"));
+        QCOMPARE(field->role(), QAccessible::EditableText);
+        QCOMPARE(field->text(QAccessible::Value), QStringLiteral("B"));
+    }
+
+    // The keyboard position placed by the program: the current item moves
+    // (focused state, Focus event, where the next Down starts) and the
+    // selection stays where it was.
+    void keyboardRow_movesFocusNotSelection()
+    {
+        Fixture f({"A", "B", "C", "D", "E"});
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.activateWindow();
+        f.view.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.view.hasFocus());
+        g_watched = &f.view;
+        QAccessibleInterface *list = f.list();
+        f.view.selectRow(3);
+        QList<bool> movedByView;
+        connect(f.view.selectionModel(), &QItemSelectionModel::currentChanged, &f.view,
+            [&] { movedByView.append(f.view.isMovingCurrentRow()); });
+        g_reported.clear();
+
+        f.view.setKeyboardRow(1);
+        QCOMPARE(f.view.focusedRow(), 1);
+        QCOMPARE(f.view.selectedRow(), 3);
+        QCOMPARE(g_reported, (QList<Reported>{{QAccessible::Focus, 1}}));
+        QCOMPARE(list->focusChild(), f.item(1));
+        QVERIFY(f.item(1)->state().focused);
+        QVERIFY(!f.item(1)->state().selected);
+        QVERIFY(f.item(3)->state().selected);
+        QVERIFY(!f.item(3)->state().focused);
+        QCOMPARE(movedByView, QList<bool>{true});
+        QVERIFY(!f.view.isMovingCurrentRow());
+
+        // The same row again (another item may stand there now): said again.
+        g_reported.clear();
+        f.view.setKeyboardRow(1);
+        QCOMPARE(g_reported, (QList<Reported>{{QAccessible::Focus, 1}}));
+
+        // The next Down starts there, and it is the user's.
+        QTest::keyClick(&f.view, Qt::Key_Down);
+        QCOMPARE(f.view.selectedRow(), 2);
+        QCOMPARE(f.view.focusedRow(), 2);
+        QCOMPARE(movedByView, (QList<bool>{true, false}));
+
+        // Qt moves a current row that goes to its neighbour: the view's move.
+        f.items.Delete(2);
+        QCOMPARE(movedByView.size(), 3);
+        QVERIFY(movedByView.last());
+
+        for (const int none : {-1, 4, 99}) {
+            f.view.setKeyboardRow(1);
+            f.view.setKeyboardRow(none);
+            QCOMPARE(f.view.focusedRow(), -1);
+            QCOMPARE(list->focusChild(), nullptr);
+        }
+    }
+
+    // Placed while another window has the focus (the question before
+    // Delete), the keyboard position is told once the list has it back.
+    void keyboardRow_placedWithoutFocus_toldWhenFocusReturns()
+    {
+        Fixture f({"A", "B", "C"});
+        QVERIFY(QTest::qWaitForWindowExposed(&f.view));
+        f.view.activateWindow();
+        f.view.setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(f.view.hasFocus());
+        f.view.clearFocus();
+        QVERIFY(!f.view.hasFocus());
+        QCoreApplication::processEvents();
+        g_watched = &f.view;
+        f.view.setKeyboardRow(2);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_reported, QList<Reported>{});
+        f.view.activateWindow();
+        f.view.setFocus(Qt::ActiveWindowFocusReason);
+        QTRY_COMPARE(g_reported, (QList<Reported>{{QAccessible::Focus, 2}}));
+        QCOMPARE(f.view.focusedRow(), 2);
+        QCOMPARE(f.view.selectedRow(), -1);
     }
 
     // A million items: every query answers from the rows asked about, and

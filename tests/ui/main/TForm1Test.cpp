@@ -532,6 +532,10 @@ private slots:
                                   << "View1"
                                   << "&Options..."
                                   << "F8";
+        QTest::addRow("Filter1") << "Filter1"
+                                 << "View1"
+                                 << "Fi&lter Items"
+                                 << "Ctrl+Shift+F";
         QTest::addRow("N5") << "N5"
                             << "View1"
                             << ""
@@ -791,7 +795,9 @@ private slots:
         QCOMPARE(m_dialogs->questions, QStringList{QStringLiteral("Warning|Delete \"two\"?")});
         QCOMPARE(form->document().items().Count(), 1);
         QCOMPARE(form->selectedIndex(), -1);
-        QVERIFY(!form->listView()->currentIndex().isValid());
+        // Nothing is selected; the keyboard position is on the item that took
+        // the deleted one's place, for screen readers and the next Down.
+        QCOMPARE(form->listView()->focusedRow(), 0);
         QVERIFY(form->document().Modified());
     }
 
