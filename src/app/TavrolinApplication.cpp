@@ -1,9 +1,11 @@
 #include "app/TavrolinApplication.h"
 
 #include "Resources.h"
+#include "platform/Translations.h"
 #include "ui/common/Guarded.h"
 
 #include <QIcon>
+#include <QLocale>
 
 namespace tavrolin {
 
@@ -16,6 +18,8 @@ TavrolinApplication::TavrolinApplication(int &argc, char **argv)
     // its own would have the platform append it to every window title.
     setApplicationName(QStringLiteral("Tavrolin"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/tavrolin.png")));
+    // The program's texts and Qt's own in the user's language.
+    installTranslations(QLocale::system());
 }
 
 QByteArray TavrolinApplication::preferredPlatform(const QProcessEnvironment &environment)
