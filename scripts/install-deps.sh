@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev clang-format
+  # build: the translations (lupdate, lrelease and their CMake package) and
+  # Qt's own translations, compiled into the program
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
   # build: the keys sent to other programs and the keys from any program
   # (XTest, the keyboard map) on the X connection Qt opened
   libxcb-xtest0-dev libxkbcommon-dev

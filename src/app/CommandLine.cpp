@@ -2,6 +2,8 @@
 
 #include "platform/FileName.h"
 
+#include <QCoreApplication>
+
 #include <limits>
 #include <optional>
 
@@ -70,6 +72,12 @@ QString quotedArgument(const QString &argument)
     return u'\'' + fileNameForDisplay(argument) + u'\'';
 }
 
+// A usage line: "usage: " and the syntax, which stays as it is.
+QString usage(const QString &syntax)
+{
+    return QCoreApplication::translate("CommandLine", "usage: %1").arg(syntax);
+}
+
 } // namespace
 
 CommandLine CommandLine::parse(const QStringList &arguments)
@@ -96,25 +104,27 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     qsizetype at = 2;
     if (entry->operand == VerbEntry::Text) {
         if (at >= arguments.size()) {
-            line.m_usageError = name + QStringLiteral(" needs the text of the item");
+            line.setUsageError(
+                QT_TRANSLATE_NOOP("CommandLine", "%1 needs the text of the item"), name);
             return line;
         }
         line.m_text = arguments.at(at++);
         // The list file holds one item a line: a line break would make two.
         if (line.m_text.contains(u'\n') || line.m_text.contains(u'\r')) {
-            line.m_usageError = QStringLiteral("the text of an item is one line");
+            line.setUsageError(QT_TRANSLATE_NOOP("CommandLine", "the text of an item is one line"));
             return line;
         }
     } else if (entry->operand == VerbEntry::Item) {
         if (at >= arguments.size()) {
-            line.m_usageError = name + QStringLiteral(" needs an item number");
+            line.setUsageError(QT_TRANSLATE_NOOP("CommandLine", "%1 needs an item number"), name);
             return line;
         }
         const QString &number = arguments.at(at++);
         const std::optional<quint32> item = itemNumber(number);
         if (!item) {
-            line.m_usageError = QStringLiteral("bad item number ") + quotedArgument(number)
-                + QStringLiteral(": items count from 1");
+            line.setUsageError(
+                QT_TRANSLATE_NOOP("CommandLine", "bad item number %1: items count from 1"),
+                quotedArgument(number));
             return line;
         }
         line.m_item = *item;
@@ -124,15 +134,16 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     while (at < arguments.size()) {
         const QString &argument = arguments.at(at);
         if (argument != u"--file") {
-            line.m_usageError = QStringLiteral("unexpected argument ") + quotedArgument(argument);
+            line.setUsageError(QT_TRANSLATE_NOOP("CommandLine", "unexpected argument %1"),
+                quotedArgument(argument));
             return line;
         }
         if (fileGiven) {
-            line.m_usageError = QStringLiteral("--file is given twice");
+            line.setUsageError(QT_TRANSLATE_NOOP("CommandLine", "--file is given twice"));
             return line;
         }
         if (at + 1 >= arguments.size() || arguments.at(at + 1).isEmpty()) {
-            line.m_usageError = QStringLiteral("--file needs the name of a list");
+            line.setUsageError(QT_TRANSLATE_NOOP("CommandLine", "--file needs the name of a list"));
             return line;
         }
         line.m_file = arguments.at(at + 1);
@@ -153,13 +164,27 @@ QString CommandLine::usageLine() const
 {
     const VerbEntry *entry = entryFor(m_verb);
     if (!entry || m_verb == Verb::Help)
-        return QStringLiteral("usage: tavrolin [FILE] | tavrolin --help");
-    QString line = QStringLiteral("usage: tavrolin ") + QString::fromUtf16(entry->name);
+        return usage(QStringLiteral("tavrolin [FILE] | tavrolin --help"));
+    QString line = QStringLiteral("tavrolin ") + QString::fromUtf16(entry->name);
     if (entry->operand == VerbEntry::Text)
         line += QStringLiteral(" TEXT");
     else if (entry->operand == VerbEntry::Item)
         line += QStringLiteral(" N");
-    return line + QStringLiteral(" [--file FILE]");
+    return usage(line + QStringLiteral(" [--file FILE]"));
+}
+
+QString CommandLine::usageError() const
+{
+    if (!m_usageError)
+        return QString();
+    const QString text = QCoreApplication::translate("CommandLine", m_usageError);
+    return m_usageErrorArgument.isNull() ? text : text.arg(m_usageErrorArgument);
+}
+
+void CommandLine::setUsageError(const char *text, const QString &argument)
+{
+    m_usageError = text;
+    m_usageErrorArgument = argument;
 }
 
 QString CommandLine::verbName(Verb verb)
@@ -170,7 +195,7 @@ QString CommandLine::verbName(Verb verb)
 
 QString CommandLine::helpText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate("CommandLine",
         "usage: tavrolin [FILE]\n"
         "       tavrolin -- FILE\n"
         "       tavrolin VERB [--file FILE]\n"

@@ -30,8 +30,10 @@ public:
     // True for a verb or --help: the program runs without a window.
     bool runsWithoutWindow() const { return m_verb != Verb::Window; }
     // What is wrong with the verb's arguments, or empty when nothing is:
-    // one line, such as "--copy needs an item number".
-    const QString &usageError() const { return m_usageError; }
+    // one line, such as "--copy needs an item number", in the language of
+    // the translation installed when it is asked for (the line is read
+    // before the program's translation is installed).
+    QString usageError() const;
     // The verb's usage line: "usage: tavrolin --copy N [--file FILE]".
     QString usageLine() const;
 
@@ -56,8 +58,13 @@ public:
     static QString helpText();
 
 private:
+    void setUsageError(const char *text, const QString &argument = QString());
+
     Verb m_verb = Verb::Window;
-    QString m_usageError;
+    // The usage error, English and marked for translation, and the
+    // argument it names (%1).
+    const char *m_usageError = nullptr;
+    QString m_usageErrorArgument;
     QString m_text;
     quint32 m_item = 0;
     QString m_file;

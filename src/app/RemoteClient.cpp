@@ -9,10 +9,12 @@
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "platform/Logging.h"
+#include "platform/Translations.h"
 #include "settings/Registry.h"
 #include "settings/SettingsResources.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <exception>
 #include <functional>
@@ -46,12 +48,14 @@ int printLines(qsizetype count, const std::function<QByteArrayView(qsizetype)> &
         buffer += '\n';
         if (buffer.size() >= chunk) {
             if (!writeStandardOutput(buffer))
-                return failure(QStringLiteral("the items could not be written out"));
+                return failure(QCoreApplication::translate(
+                    "RemoteClient", "the items could not be written out"));
             buffer.clear();
         }
     }
     if (!buffer.isEmpty() && !writeStandardOutput(buffer))
-        return failure(QStringLiteral("the items could not be written out"));
+        return failure(
+            QCoreApplication::translate("RemoteClient", "the items could not be written out"));
     return 0;
 }
 
@@ -83,7 +87,8 @@ int onListFile(const CommandLine &commandLine)
 {
     const QString path = commandLine.file().isEmpty() ? lastListFile() : commandLine.file();
     if (path.isEmpty())
-        return failure(QStringLiteral("no list to work on: give one with --file"));
+        return failure(QCoreApplication::translate(
+            "RemoteClient", "no list to work on: give one with --file"));
     try {
         if (commandLine.verb() == Verb::Add) {
             appendItemToListFile(path, commandLine.textBytes());
@@ -126,6 +131,12 @@ int run(const CommandLine &commandLine)
 
 int runCommandLine(const CommandLine &commandLine, int argc, char **argv)
 {
+    char fallbackName[] = "tavrolin";
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
+    int qtArgc = 1;
+    const QCoreApplication application(qtArgc, qtArgv);
+    // The help and every message in the user's language.
+    installTranslations(QLocale::system());
     if (commandLine.verb() == Verb::Help)
         return writeStandardOutput(CommandLine::helpText().toUtf8()) ? 0 : 1;
     if (!commandLine.usageError().isEmpty()) {
@@ -133,10 +144,6 @@ int runCommandLine(const CommandLine &commandLine, int argc, char **argv)
             + commandLine.usageError().toUtf8() + '\n' + commandLine.usageLine().toUtf8() + '\n'));
         return 2;
     }
-    char fallbackName[] = "tavrolin";
-    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : fallbackName, nullptr};
-    int qtArgc = 1;
-    const QCoreApplication application(qtArgc, qtArgv);
     qInstallMessageHandler(commandLineMessage);
     const int status = run(commandLine);
     qInstallMessageHandler(nullptr);

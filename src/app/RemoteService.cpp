@@ -246,8 +246,8 @@ private:
         const bool done = insertion.nextRow() >= count;
         insertion.nextItem();
         if (done) {
-            return call.createErrorReply(
-                remoteNoSuchItemError(), QStringLiteral("end of the list: no next item"));
+            return call.createErrorReply(remoteNoSuchItemError(),
+                QCoreApplication::translate("RemoteService", "end of the list: no next item"));
         }
         return call.createReply();
     }

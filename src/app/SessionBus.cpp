@@ -2,6 +2,7 @@
 
 #include "platform/FileName.h"
 
+#include <QCoreApplication>
 #include <QDBusError>
 
 #include <sys/stat.h>
@@ -84,13 +85,15 @@ QDBusConnection connectToSessionBus(
 {
     const QString busAddress = address.isEmpty() ? sessionBusAddress() : address;
     if (busAddress.isEmpty()) {
-        *problem = QStringLiteral("DBUS_SESSION_BUS_ADDRESS is not set");
+        *problem = QCoreApplication::translate("WindowLink", "DBUS_SESSION_BUS_ADDRESS is not set");
         return QDBusConnection(connectionName);
     }
     QDBusConnection bus = QDBusConnection::connectToBus(busAddress, connectionName);
     if (!bus.isConnected()) {
         const QString message = bus.lastError().message();
-        *problem = message.isEmpty() ? QStringLiteral("cannot connect to ") + busAddress : message;
+        *problem = message.isEmpty()
+            ? QCoreApplication::translate("WindowLink", "cannot connect to %1").arg(busAddress)
+            : message;
     }
     return bus;
 }

@@ -1,9 +1,11 @@
 #include "app/TavrolinApplication.h"
 
 #include "Resources.h"
+#include "platform/Translations.h"
 #include "ui/common/Guarded.h"
 
 #include <QIcon>
+#include <QLocale>
 
 namespace tavrolin {
 
@@ -21,6 +23,8 @@ TavrolinApplication::TavrolinApplication(int &argc, char **argv)
     for (const int size : iconSizes())
         icon.addFile(iconFile(size), QSize(size, size));
     setWindowIcon(icon);
+    // The program's texts and Qt's own in the user's language.
+    installTranslations(QLocale::system());
 }
 
 QByteArray TavrolinApplication::preferredPlatform(const QProcessEnvironment &environment)

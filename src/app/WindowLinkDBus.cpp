@@ -4,6 +4,7 @@
 #include "app/SessionBus.h"
 #include "platform/FileName.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -114,7 +115,7 @@ WindowAnswer answerOf(const QDBusMessage &reply, CommandLine::Verb verb)
     answer.status = WindowAnswer::Failed;
     if (isError(name, QDBusError::NoReply) || isError(name, QDBusError::Timeout)
         || isError(name, QDBusError::TimedOut) || isError(name, QDBusError::Disconnected)) {
-        answer.message = QStringLiteral("the window did not answer");
+        answer.message = QCoreApplication::translate("WindowLink", "the window did not answer");
     } else {
         answer.message = reply.errorMessage().isEmpty() ? name : reply.errorMessage();
     }
@@ -171,8 +172,8 @@ WindowAnswer sendToWindow(const CommandLine &commandLine)
 {
     const Bus bus = sessionBus();
     if (!bus.connection.isConnected())
-        return WindowAnswer{
-            WindowAnswer::Unreachable, {}, QStringLiteral("no session bus: ") + bus.problem};
+        return WindowAnswer{WindowAnswer::Unreachable, {},
+            QCoreApplication::translate("WindowLink", "no session bus: %1").arg(bus.problem)};
     return answerOf(
         bus.connection.call(callFor(commandLine), QDBus::Block, callTimeoutMs), commandLine.verb());
 }
@@ -181,8 +182,8 @@ WindowAnswer startWindowAndSend(const CommandLine &commandLine)
 {
     const Bus bus = sessionBus();
     if (!bus.connection.isConnected())
-        return WindowAnswer{
-            WindowAnswer::Unreachable, {}, QStringLiteral("no session bus: ") + bus.problem};
+        return WindowAnswer{WindowAnswer::Unreachable, {},
+            QCoreApplication::translate("WindowLink", "no session bus: %1").arg(bus.problem)};
 
     QList<QByteArray> arguments;
     if (!commandLine.file().isEmpty()) {
@@ -192,16 +193,19 @@ WindowAnswer startWindowAndSend(const CommandLine &commandLine)
     }
     const pid_t pid = startProgram(fileNameToBytes(programFilePath()), arguments);
     if (pid < 0) {
-        return failed(QStringLiteral("the window could not be started: ") + qt_error_string(errno));
+        return failed(
+            QCoreApplication::translate("WindowLink", "the window could not be started: %1")
+                .arg(qt_error_string(errno)));
     }
     QElapsedTimer clock;
     clock.start();
     while (!hasWindow(bus.connection)) {
         int status = 0;
         if (::waitpid(pid, &status, WNOHANG) == pid)
-            return failed(QStringLiteral("the window did not start"));
+            return failed(QCoreApplication::translate("WindowLink", "the window did not start"));
         if (clock.elapsed() > startTimeoutMs)
-            return failed(QStringLiteral("the window did not start within 10 seconds"));
+            return failed(QCoreApplication::translate(
+                "WindowLink", "the window did not start within 10 seconds"));
         QThread::msleep(50);
     }
     // The window that starts shows itself: that is what Show/Hide asked.
@@ -209,7 +213,7 @@ WindowAnswer startWindowAndSend(const CommandLine &commandLine)
         return WindowAnswer{WindowAnswer::Done, {}, {}};
     WindowAnswer answer = sendToWindow(commandLine);
     if (answer.status == WindowAnswer::NoWindow)
-        return failed(QStringLiteral("the window did not answer"));
+        return failed(QCoreApplication::translate("WindowLink", "the window did not answer"));
     return answer;
 }
 

@@ -1,5 +1,7 @@
 #include "app/WindowLink.h"
 
+#include <QCoreApplication>
+
 namespace tavrolin {
 namespace {
 
@@ -8,7 +10,8 @@ namespace {
 WindowAnswer unreachable()
 {
     return WindowAnswer{WindowAnswer::Unreachable, {},
-        QStringLiteral("no running window can be reached on this system")};
+        QCoreApplication::translate(
+            "WindowLink", "no running window can be reached on this system")};
 }
 
 } // namespace

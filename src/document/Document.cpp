@@ -11,6 +11,7 @@
 #include "platform/Logging.h"
 #include "platform/OwnFile.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QThreadPool>
 
@@ -23,7 +24,7 @@ namespace {
 
 QString warningCaption()
 {
-    return QStringLiteral("Warning");
+    return QCoreApplication::translate("Document", "Warning");
 }
 
 // The extension of a path: from its last dot on, provided no folder
@@ -57,12 +58,12 @@ QString deleteQuestion(QByteArrayView bytes)
     // A short item on one line is asked about as it is, tabs and all; one
     // holding a line break is kept to one line by its signs.
     if (!item.cut && !bytes.contains('\n') && !bytes.contains('\r'))
-        return QStringLiteral("Delete \"") + decodeItemText(bytes) + QStringLiteral("\"?");
+        return QCoreApplication::translate("Document", "Delete \"%1\"?").arg(decodeItemText(bytes));
     if (!item.cut)
-        return QStringLiteral("Delete \"") + item.text + QStringLiteral("\"?");
-    return QStringLiteral("Delete \"") + item.text + QStringLiteral("\u2026\" (")
-        + QLocale(QLocale::English).toString(itemTextLength(bytes))
-        + QStringLiteral(" characters)?");
+        return QCoreApplication::translate("Document", "Delete \"%1\"?").arg(item.text);
+    // One pass over the text: an item's own "%2" stays as it is.
+    return QCoreApplication::translate("Document", "Delete \"%1\u2026\" (%2 characters)?")
+        .arg(item.text, QLocale(QLocale::English).toString(itemTextLength(bytes)));
 }
 
 // Counts the questions and dialogs that are open: while one is, the file on
@@ -165,8 +166,10 @@ QString Document::captionFor(
     const QString &applicationTitle, bool editMode, const QString &fileName)
 {
     const QString shortName = fileNameForDisplay(lastPartOfFileName(fileName));
-    return applicationTitle + QStringLiteral(" - ")
-        + (editMode ? QStringLiteral("Editing ") : QString()) + shortName;
+    return editMode
+        ? QCoreApplication::translate("Document", "%1 - Editing %2")
+              .arg(applicationTitle, shortName)
+        : QCoreApplication::translate("Document", "%1 - %2").arg(applicationTitle, shortName);
 }
 
 void Document::SetEditMode(bool value)
@@ -214,8 +217,9 @@ bool Document::save(bool askBeforeOverwrite)
     if (const std::optional<UntrustedLink> link = linkNotToFollow(m_currentFileName))
         throw EFCreateError::linkNotFollowed(link->path, link->target);
     if (askBeforeOverwrite && fileChangedOnDisk()
-        && !ask(QStringLiteral("The file ") + fileNameForDisplay(m_currentFileName)
-            + QStringLiteral(" was changed by another program. Overwrite it?")))
+        && !ask(QCoreApplication::translate(
+            "Document", "The file %1 was changed by another program. Overwrite it?")
+                    .arg(fileNameForDisplay(m_currentFileName))))
         return false;
     m_items.SaveToFile(m_currentFileName);
     restorer.keep();
@@ -233,7 +237,8 @@ bool Document::QuerySave()
 {
     if (!m_modified)
         return true;
-    if (!ask(QStringLiteral("Save ") + fileNameForDisplay(m_currentFileName) + u'?'))
+    if (!ask(QCoreApplication::translate("Document", "Save %1?")
+                 .arg(fileNameForDisplay(m_currentFileName))))
         return true;
     return SaveDocument();
 }
@@ -357,7 +362,8 @@ void Document::Exit()
 void Document::AddNewItem()
 {
     const int index = m_items.Count();
-    edit(ItemEdit::insert(index, QByteArrayLiteral("(edit)")), QStringLiteral("New Item"));
+    edit(ItemEdit::insert(index, QByteArrayLiteral("(edit)")),
+        QCoreApplication::translate("Document", "New Item"));
     m_view.setKeyboardPosition(index);
     m_view.editItem(index);
 }
@@ -371,11 +377,12 @@ void Document::ListView1Edited(int index, const QString &s)
     const QByteArray codePage = legacyCodePage();
     const QByteArrayView current = m_items.view(index);
     if (isItemText(s, current, codePage)) {
-        edit(ItemEdit::keep(index), QStringLiteral("Edit ") + quoted(current));
+        edit(ItemEdit::keep(index),
+            QCoreApplication::translate("Document", "Edit %1").arg(quoted(current)));
         return;
     }
     QByteArray after = encodeChangedItemText(s, current, codePage);
-    const QString name = QStringLiteral("Edit ") + quoted(after);
+    const QString name = QCoreApplication::translate("Document", "Edit %1").arg(quoted(after));
     edit(ItemEdit::replace(index, m_items.Get(index), std::move(after)), name);
 }
 
@@ -392,7 +399,8 @@ void Document::Delete1Click()
     if (!ask(deleteQuestion(m_items.view(index))))
         return;
     const QByteArray text = m_items.Get(index);
-    edit(ItemEdit::remove(index, text), QStringLiteral("Delete ") + quoted(text));
+    edit(ItemEdit::remove(index, text),
+        QCoreApplication::translate("Document", "Delete %1").arg(quoted(text)));
     FillListFromItems();
     // The keyboard stays where it was: on the item that took the deleted
     // one's place, the last one when that was the last.
@@ -435,13 +443,15 @@ void Document::moveSelected(int step)
     const int to = from + step;
     if (to < 0 || to >= m_items.Count())
         return;
-    edit(ItemEdit::move(from, to), QStringLiteral("Move ") + quoted(m_items.view(from)));
+    edit(ItemEdit::move(from, to),
+        QCoreApplication::translate("Document", "Move %1").arg(quoted(m_items.view(from))));
     m_view.selectItem(to);
 }
 
 void Document::MoveItem(int from, int to)
 {
-    const QString text = QStringLiteral("Move ") + quoted(m_items.view(from));
+    const QString text
+        = QCoreApplication::translate("Document", "Move %1").arg(quoted(m_items.view(from)));
     edit(ItemEdit::move(from, to), text);
     FillListFromItems();
 }
@@ -449,14 +459,16 @@ void Document::MoveItem(int from, int to)
 void Document::InsertDroppedText(int beforeIndex, const QByteArray &text)
 {
     const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
-    edit(ItemEdit::insert(index, text), QStringLiteral("Drop ") + quoted(text));
+    edit(ItemEdit::insert(index, text),
+        QCoreApplication::translate("Document", "Drop %1").arg(quoted(text)));
     m_view.setKeyboardPosition(index);
 }
 
 void Document::InsertPastedText(int beforeIndex, const QByteArray &text)
 {
     const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
-    edit(ItemEdit::insert(index, text), QStringLiteral("Paste ") + quoted(text));
+    edit(ItemEdit::insert(index, text),
+        QCoreApplication::translate("Document", "Paste %1").arg(quoted(text)));
     m_view.setKeyboardPosition(index);
 }
 
@@ -465,7 +477,8 @@ void Document::AddItemsFromConflictCopy(const QList<QByteArray> &items, const QS
     if (items.isEmpty())
         return;
     edit(ItemEdit::insertMany(m_items.Count(), items),
-        QStringLiteral("Add items from ") + fileNameForDisplay(lastPartOfFileName(copyName)));
+        QCoreApplication::translate("Document", "Add items from %1")
+            .arg(fileNameForDisplay(lastPartOfFileName(copyName))));
 }
 
 void Document::edit(const ItemEdit &edit, const QString &text)

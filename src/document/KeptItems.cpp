@@ -3,6 +3,8 @@
 #include "platform/FileName.h"
 #include "platform/OwnFile.h"
 
+#include <QCoreApplication>
+
 namespace tavrolin {
 namespace {
 
@@ -49,7 +51,8 @@ void forgetKeptItemsNotes(const QString &dataFolder)
 
 QString keptItemsMessage(const KeptItemsNote &note)
 {
-    return QStringLiteral("The unsaved items of %1 were kept in %2 when the session ended")
+    return QCoreApplication::translate(
+        "KeptItems", "The unsaved items of %1 were kept in %2 when the session ended")
         .arg(note.listName, note.keptPath);
 }
 

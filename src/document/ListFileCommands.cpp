@@ -9,6 +9,7 @@
 #include "platform/RegularFile.h"
 #include "platform/SafeWrite.h"
 
+#include <QCoreApplication>
 #include <optional>
 
 namespace tavrolin {
@@ -46,19 +47,25 @@ QByteArray readListFile(const QString &path)
 
 EError changedMeanwhile(const QString &path)
 {
-    return EError(QStringLiteral("The file ") + fileNameForDisplay(path)
-        + QStringLiteral(" was changed by another program: the item was not added"));
+    return EError(QCoreApplication::translate(
+        "ListFileCommands", "The file %1 was changed by another program: the item was not added")
+                      .arg(fileNameForDisplay(path)));
 }
 
 } // namespace
 
 QString noSuchItemMessage(quint64 n, qsizetype count)
 {
-    const QString has = count == 0 ? QStringLiteral("no items")
-        : count == 1               ? QStringLiteral("1 item")
-                                   : QString::number(count) + QStringLiteral(" items");
-    return QStringLiteral("no item ") + QString::number(n) + QStringLiteral(": the list has ")
-        + has;
+    const QString number = QString::number(n);
+    if (count == 0)
+        return QCoreApplication::translate("ListFileCommands", "no item %1: the list has no items")
+            .arg(number);
+    if (count == 1)
+        return QCoreApplication::translate("ListFileCommands", "no item %1: the list has 1 item")
+            .arg(number);
+    return QCoreApplication::translate(
+        "ListFileCommands", "no item %1: the list has %n items", nullptr, int(count))
+        .arg(number);
 }
 
 QByteArray itemBytesForList(QByteArrayView item, bool listIsUtf8)

@@ -2,6 +2,8 @@
 
 #include "platform/FileName.h"
 
+#include <QCoreApplication>
+
 namespace tavrolin {
 
 EError::EError(QString message)
@@ -11,46 +13,52 @@ EError::EError(QString message)
 
 EFCreateError EFCreateError::forPath(const QString &path)
 {
-    return EFCreateError(QStringLiteral("Cannot create file %1").arg(fileNameForDisplay(path)));
+    return EFCreateError(QCoreApplication::translate("Errors", "Cannot create file %1")
+                             .arg(fileNameForDisplay(path)));
 }
 
 EFCreateError EFCreateError::linkNotFollowed(const QString &path, const QString &target)
 {
-    return EFCreateError(
-        QStringLiteral("Cannot create file %1: it is now a symbolic link to %2, which is not "
-                       "followed. Save As saves the list elsewhere")
-            .arg(path, target));
+    return EFCreateError(QCoreApplication::translate("Errors",
+        "Cannot create file %1: it is now a symbolic link to %2, which is not "
+        "followed. Save As saves the list elsewhere")
+                             .arg(path, target));
 }
 
 EFOpenError EFOpenError::forPath(const QString &path)
 {
-    return EFOpenError(QStringLiteral("Cannot open file %1").arg(fileNameForDisplay(path)));
+    return EFOpenError(
+        QCoreApplication::translate("Errors", "Cannot open file %1").arg(fileNameForDisplay(path)));
 }
 
 EWriteError EWriteError::standard()
 {
-    return EWriteError(QStringLiteral("Stream write error"));
+    return EWriteError(QCoreApplication::translate("Errors", "Stream write error"));
 }
 
 EStringListError EStringListError::indexOutOfBounds(qsizetype index)
 {
-    return EStringListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return EStringListError(
+        QCoreApplication::translate("Errors", "List index out of bounds (%1)").arg(index));
 }
 
 ERegistryException ERegistryException::failedToSetData(const QString &valueName)
 {
-    return ERegistryException(QStringLiteral("Failed to set data for '%1'").arg(valueName));
+    return ERegistryException(
+        QCoreApplication::translate("Errors", "Failed to set data for '%1'").arg(valueName));
 }
 
 EClipboardError EClipboardError::cannotOpen()
 {
-    return EClipboardError(QStringLiteral("Cannot open clipboard"));
+    return EClipboardError(QCoreApplication::translate("Errors", "Cannot open clipboard"));
 }
 
 QString standardErrorText(const QString &message)
 {
-    if (!message.isEmpty() && message.back().unicode() > u'.')
-        return message + u'.';
+    // The full stop of the language shown: a Japanese message ends in its own.
+    const QString stop = QCoreApplication::translate("Errors", ".");
+    if (!message.isEmpty() && message.back().unicode() > u'.' && !message.endsWith(stop))
+        return message + stop;
     return message;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/FileName.h"
 
 #include <QByteArrayList>
+#include <QCoreApplication>
 
 #include <cerrno>
 #include <climits>
@@ -290,8 +291,9 @@ EWriteError keptContents(TempFile &temp, const QByteArray &target)
         }
     }
     temp.release();
-    return EWriteError(QStringLiteral("Stream write error. The new contents are kept in %1")
-                           .arg(fileNameFromBytes(kept)));
+    return EWriteError(
+        QCoreApplication::translate("Errors", "Stream write error. The new contents are kept in %1")
+            .arg(fileNameFromBytes(kept)));
 }
 
 // Writes the new contents over the existing file itself, which keeps its

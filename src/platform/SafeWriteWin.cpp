@@ -13,6 +13,8 @@
 #include <aclapi.h>
 #include <winioctl.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -405,7 +407,8 @@ EWriteError keptContents(TempFile &temp, const QString &target)
     }
     temp.release();
     return EWriteError(
-        QStringLiteral("Stream write error. The new contents are kept in %1").arg(kept));
+        QCoreApplication::translate("Errors", "Stream write error. The new contents are kept in %1")
+            .arg(kept));
 }
 
 // Copies the first `size` bytes of `from` over the start of `to`.
@@ -581,9 +584,9 @@ void safeWriteWith(const QString &path, LinkHandling links, WriteContents &&writ
                     const QString kept = temp.path();
                     ::SetFileAttributesW(nativeFileName(kept), FILE_ATTRIBUTE_NORMAL);
                     temp.release();
-                    throw EWriteError(
-                        QStringLiteral("Stream write error. The new contents are kept in %1")
-                            .arg(kept));
+                    throw EWriteError(QCoreApplication::translate(
+                        "Errors", "Stream write error. The new contents are kept in %1")
+                                          .arg(kept));
                 }
             }
         } else if (!::MoveFileExW(nativeFileName(temp.path()), nativeFileName(target),

@@ -8,6 +8,8 @@
 
 #include "Resources.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QResource>
 
 #include <cerrno>
@@ -40,20 +42,20 @@ bool hasContents(const QString &path, const QByteArray &bytes)
 // The desktop did not take a registration file: what the user sees.
 ERegistryException registrationRefused(const QString &path)
 {
-    return ERegistryException(
-        QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 cannot be "
-                       "written. Lists still open and save as usual")
-            .arg(path));
+    return ERegistryException(QCoreApplication::translate("DesktopRegistration",
+        "Tavrolin cannot register itself to open .tvl files: %1 cannot be "
+        "written. Lists still open and save as usual")
+                                  .arg(path));
 }
 
 // A folder that is not the user's own, where a tool would write.
 ERegistryException folderRefused(const QString &folder)
 {
-    return ERegistryException(
-        QStringLiteral("Tavrolin cannot register itself to open .tvl files: %1 is a link or a "
-                       "folder of another user, and is left as it is. Lists still open and save "
-                       "as usual")
-            .arg(fileNameForDisplay(folder)));
+    return ERegistryException(QCoreApplication::translate("DesktopRegistration",
+        "Tavrolin cannot register itself to open .tvl files: %1 is a link or a "
+        "folder of another user, and is left as it is. Lists still open and save "
+        "as usual")
+                                  .arg(fileNameForDisplay(folder)));
 }
 
 // Writes one registration file unless it already holds `bytes`. Returns
@@ -189,10 +191,18 @@ QString desktopExecValue(const QString &programPath)
 
 QByteArray desktopEntryContents(const QString &programPath)
 {
-    return QByteArrayLiteral("[Desktop Entry]\n"
-                             "Type=Application\n"
-                             "Name=Tavrolin\n"
-                             "Exec=")
+    // The texts as packaging/tavrolin.desktop has them, translations included.
+    return QByteArrayLiteral(
+               "[Desktop Entry]\n"
+               "Type=Application\n"
+               "Name=Tavrolin\n"
+               "Name[de]=Tavrolin\n"
+               "Name[ja]=Tavrolin\n"
+               "Comment=Keep short text items ready to drop into other applications\n"
+               "Comment[de]=Kurze Texteinträge bereithalten, um sie in andere "
+               "Anwendungen einzufügen\n"
+               "Comment[ja]=短いテキスト項目を手元に置き、ほかのアプリケーションにすぐ入れる\n"
+               "Exec=")
         + desktopExecValue(programPath).toUtf8()
         // Desktops hide the entry once the program file is gone (moved, or
         // its package removed) instead of offering a dead command.
@@ -208,12 +218,16 @@ QByteArray desktopEntryContents(const QString &programPath)
                             "\n"
                             "[Desktop Action next-item]\n"
                             "Name=Next Item\n"
+                            "Name[de]=Nächster Eintrag\n"
+                            "Name[ja]=次の項目\n"
                             "Exec=")
         + quotedProgram(programPath).toUtf8()
         + QByteArrayLiteral(" --next\n"
                             "\n"
                             "[Desktop Action show-hide]\n"
                             "Name=Show/Hide\n"
+                            "Name[de]=Anzeigen/Ausblenden\n"
+                            "Name[ja]=表示/非表示\n"
                             "Exec=")
         + quotedProgram(programPath).toUtf8() + QByteArrayLiteral(" --toggle\n");
 }
@@ -282,10 +296,10 @@ void RegisterFileType()
     if (!refusedFolder.isEmpty())
         throw folderRefused(refusedFolder);
     if (!programNamed)
-        throw ERegistryException(
-            QStringLiteral("Tavrolin cannot be registered to open .tvl files: the name of the "
-                           "folder it is installed in cannot be written in a desktop entry. "
-                           "Install it in a folder whose name is valid UTF-8 text"));
+        throw ERegistryException(QCoreApplication::translate("DesktopRegistration",
+            "Tavrolin cannot be registered to open .tvl files: the name of the "
+            "folder it is installed in cannot be written in a desktop entry. "
+            "Install it in a folder whose name is valid UTF-8 text"));
 }
 
 QString newMenuEntryPath()

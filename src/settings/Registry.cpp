@@ -11,6 +11,7 @@
 #include "settings/SettingsResources.h"
 #include "settings/XdgPaths.h"
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -298,7 +299,8 @@ void Registry::Key::commit()
 const RegKeyData &Registry::Key::readable() const
 {
     if (!contents)
-        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+        throw ERegistryException(
+            QCoreApplication::translate("Errors", "Failed to get data for the key"));
     return *contents;
 }
 
@@ -324,7 +326,8 @@ std::optional<RegValue> Registry::rawValue(const QString &name) const
 int Registry::ReadInteger(const QString &name) const
 {
     if (!m_key)
-        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+        throw ERegistryException(
+            QCoreApplication::translate("Errors", "Failed to get data for the key"));
     return static_cast<int>(dwordOfValue(m_key->readable().find(fromText(name)), name));
 }
 
@@ -336,7 +339,8 @@ bool Registry::ReadBool(const QString &name) const
 QString Registry::ReadString(const QString &name) const
 {
     if (!m_key)
-        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+        throw ERegistryException(
+            QCoreApplication::translate("Errors", "Failed to get data for the key"));
     const RegValue *value = m_key->readable().find(fromText(name));
     if (!hasStringData(value, name))
         return {};

@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "settings/SettingsResources.h"
 
+#include <QCoreApplication>
 #include <cstdint>
 
 // After the program's headers: <windows.h> defines REG_SZ and the other
@@ -123,7 +124,8 @@ std::optional<RegValue> Registry::rawValue(const QString &name) const
 int Registry::ReadInteger(const QString &name) const
 {
     if (!m_key)
-        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+        throw ERegistryException(
+            QCoreApplication::translate("Errors", "Failed to get data for the key"));
     const std::optional<RegValue> value = rawValue(name);
     return static_cast<int>(dwordOfValue(value ? &*value : nullptr, name));
 }
@@ -136,7 +138,8 @@ bool Registry::ReadBool(const QString &name) const
 QString Registry::ReadString(const QString &name) const
 {
     if (!m_key)
-        throw ERegistryException(QStringLiteral("Failed to get data for the key"));
+        throw ERegistryException(
+            QCoreApplication::translate("Errors", "Failed to get data for the key"));
     const std::optional<RegValue> value = rawValue(name);
     if (!hasStringData(value ? &*value : nullptr, name))
         return {};

@@ -4,6 +4,7 @@
 #include "ui/common/DesktopDialogs.h"
 #include "ui/common/DesktopDialogsHolder.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QString>
 
@@ -34,7 +35,8 @@ template <typename Handler> bool guarded(const QObject *context, Handler &&handl
     } catch (const EError &error) {
         desktopDialogsFor(context).showError(error.message());
     } catch (const std::bad_alloc &) {
-        desktopDialogsFor(context).showError(QStringLiteral("Out of memory"));
+        desktopDialogsFor(context).showError(
+            QCoreApplication::translate("Guarded", "Out of memory"));
     } catch (const std::exception &error) {
         desktopDialogsFor(context).showError(QString::fromUtf8(error.what()));
     }

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -119,10 +120,11 @@ public:
         m_swatch->setAutoFillBackground(true);
         const int height = dialog.fontMetrics().height();
         m_swatch->setFixedSize(2 * height, height);
-        m_choose = new QPushButton(QStringLiteral("&Colour..."));
+        m_choose = new QPushButton(QCoreApplication::translate("QtDesktopDialogs", "&Colour..."));
         m_choose->setObjectName(QStringLiteral("FontColorButton"));
         m_choose->setAutoDefault(false);
-        m_default = new QPushButton(QStringLiteral("Default colour"));
+        m_default
+            = new QPushButton(QCoreApplication::translate("QtDesktopDialogs", "Default colour"));
         m_default->setObjectName(QStringLiteral("FontDefaultColorButton"));
         m_default->setAutoDefault(false);
         row->addWidget(m_swatch);

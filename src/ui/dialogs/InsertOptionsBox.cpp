@@ -32,10 +32,10 @@ QString keyStem(int keyIndex)
 QString keyCaption(int keyIndex)
 {
     if (keyIndex == 0)
-        return QStringLiteral("Next Item");
+        return InsertOptionsBox::tr("Next Item");
     if (keyIndex == 1)
-        return QStringLiteral("Show/Hide");
-    return QStringLiteral("Insert Item %1").arg(keyIndex - 1);
+        return InsertOptionsBox::tr("Show/Hide");
+    return InsertOptionsBox::tr("Insert Item %1").arg(keyIndex - 1);
 }
 
 // One key combination at most: a longer sequence keeps its first.
@@ -57,7 +57,7 @@ InsertOptionsBox::InsertOptionsBox(const InsertPreferences &preferences, QWidget
     , m_given(preferences)
 {
     setObjectName(QStringLiteral("InsertOptionsBox"));
-    setWindowTitle(QStringLiteral("Insert Options"));
+    setWindowTitle(tr("Insert Options"));
     setModal(true);
 
     // Made first: every key's change hides it.
@@ -69,10 +69,9 @@ InsertOptionsBox::InsertOptionsBox(const InsertPreferences &preferences, QWidget
 
     auto *form = new QFormLayout;
     m_terminalClasses = named(new QLineEdit(this), QStringLiteral("TerminalClassesEdit"));
-    auto *terminalLabel = named(
-        new QLabel(
-            QStringLiteral("&Terminals paste with Ctrl+Shift+V; their window classes:"), this),
-        QStringLiteral("TerminalClassesLabel"));
+    auto *terminalLabel
+        = named(new QLabel(tr("&Terminals paste with Ctrl+Shift+V; their window classes:"), this),
+            QStringLiteral("TerminalClassesLabel"));
     terminalLabel->setBuddy(m_terminalClasses);
     // The list is long: the field takes the whole width below its label.
     form->addRow(terminalLabel);
@@ -80,17 +79,16 @@ InsertOptionsBox::InsertOptionsBox(const InsertPreferences &preferences, QWidget
 
     m_typingDelay = named(new QSpinBox(this), QStringLiteral("TypingDelaySpin"));
     m_typingDelay->setRange(0, 1000);
-    auto *delayLabel = named(new QLabel(QStringLiteral("Pause after each typed &key (ms):"), this),
+    auto *delayLabel = named(new QLabel(tr("Pause after each typed &key (ms):"), this),
         QStringLiteral("TypingDelayLabel"));
     delayLabel->setBuddy(m_typingDelay);
     form->addRow(delayLabel, m_typingDelay);
 
     m_nextItemSuffix = named(new QComboBox(this), QStringLiteral("NextItemSuffixCombo"));
     // In the order of InsertPreferences::Suffix.
-    m_nextItemSuffix->addItems(
-        {QStringLiteral("Nothing"), QStringLiteral("Tab"), QStringLiteral("Enter")});
-    auto *suffixLabel = named(new QLabel(QStringLiteral("After each &Next Item:"), this),
-        QStringLiteral("NextItemSuffixLabel"));
+    m_nextItemSuffix->addItems({tr("Nothing"), tr("Tab"), tr("Enter")});
+    auto *suffixLabel = named(
+        new QLabel(tr("After each &Next Item:"), this), QStringLiteral("NextItemSuffixLabel"));
     suffixLabel->setBuddy(m_nextItemSuffix);
     form->addRow(suffixLabel, m_nextItemSuffix);
     layout->addLayout(form);
@@ -117,12 +115,11 @@ InsertOptionsBox::InsertOptionsBox(const InsertPreferences &preferences, QWidget
 
 QWidget *InsertOptionsBox::makeInsertByGroup()
 {
-    auto *group
-        = named(new QGroupBox(QStringLiteral("Insert by"), this), QStringLiteral("InsertBy"));
-    m_pasteRadio = named(
-        new QRadioButton(QStringLiteral("&Pasting (Ctrl+V)"), group), QStringLiteral("PasteRadio"));
-    m_typeRadio = named(
-        new QRadioButton(QStringLiteral("T&yping the keys"), group), QStringLiteral("TypeRadio"));
+    auto *group = named(new QGroupBox(tr("Insert by"), this), QStringLiteral("InsertBy"));
+    m_pasteRadio
+        = named(new QRadioButton(tr("&Pasting (Ctrl+V)"), group), QStringLiteral("PasteRadio"));
+    m_typeRadio
+        = named(new QRadioButton(tr("T&yping the keys"), group), QStringLiteral("TypeRadio"));
     auto *layout = new QVBoxLayout(group);
     layout->addWidget(m_pasteRadio);
     layout->addWidget(m_typeRadio);
@@ -131,8 +128,8 @@ QWidget *InsertOptionsBox::makeInsertByGroup()
 
 QWidget *InsertOptionsBox::makeGlobalKeysGroup()
 {
-    auto *group = named(
-        new QGroupBox(QStringLiteral("Keys from any program"), this), QStringLiteral("GlobalKeys"));
+    auto *group
+        = named(new QGroupBox(tr("Keys from any program"), this), QStringLiteral("GlobalKeys"));
     auto *grid = new QGridLayout(group);
     for (int i = 0; i < keyCount; ++i) {
         const QString stem = keyStem(i);
@@ -140,7 +137,7 @@ QWidget *InsertOptionsBox::makeGlobalKeysGroup()
         auto *label = named(new QLabel(keyCaption(i), group), stem + u"Label");
         label->setBuddy(edit);
         auto *clear = named(new QToolButton(group), stem + u"ClearButton");
-        clear->setText(QStringLiteral("Clear"));
+        clear->setText(tr("Clear"));
         auto *problem = named(new QLabel(group), stem + u"ProblemLabel");
         problem->hide();
 
@@ -240,7 +237,7 @@ void InsertOptionsBox::accept()
 {
     const QString twice = duplicateKey();
     if (!twice.isEmpty()) {
-        m_duplicateKey->setText(QStringLiteral("The key %1 is given twice.").arg(twice));
+        m_duplicateKey->setText(tr("The key %1 is given twice.").arg(twice));
         m_duplicateKey->show();
         return;
     }

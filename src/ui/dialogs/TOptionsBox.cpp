@@ -56,8 +56,8 @@ QString newMenuCaption(const QString &currentDesktop)
         }
     }
     if (fileManager.isEmpty())
-        return QStringLiteral("tvl file in the file manager New context menu");
-    return QStringLiteral("tvl file in %1 New context menu").arg(fileManager);
+        return TOptionsBox::tr("tvl file in the file manager New context menu");
+    return TOptionsBox::tr("tvl file in %1 New context menu").arg(fileManager);
 }
 
 TOptionsBox::TOptionsBox(
@@ -69,7 +69,7 @@ TOptionsBox::TOptionsBox(
     , m_openHelpPage(std::move(openHelpPage))
 {
     setObjectName(QStringLiteral("OptionsBox"));
-    setWindowTitle(QStringLiteral("Tavrolin Options"));
+    setWindowTitle(tr("Tavrolin Options"));
     setFixedSize(298, 218);
     setSizeGripEnabled(false);
 
@@ -78,23 +78,21 @@ TOptionsBox::TOptionsBox(
     setFont(font);
 
     // In tab order.
-    ButtonOK = addButton(QStringLiteral("ButtonOK"), QStringLiteral("OK"), 32, 178, mrOk);
+    ButtonOK = addButton(QStringLiteral("ButtonOK"), tr("OK"), 32, 178, mrOk);
     ButtonOK->setDefault(true);
-    ButtonCancel
-        = addButton(QStringLiteral("ButtonCancel"), QStringLiteral("&Cancel"), 120, 177, mrCancel);
-    ButtonHelp = addButton(QStringLiteral("ButtonHelp"), QStringLiteral("&Help"), 208, 177, mrNone);
+    ButtonCancel = addButton(QStringLiteral("ButtonCancel"), tr("&Cancel"), 120, 177, mrCancel);
+    ButtonHelp = addButton(QStringLiteral("ButtonHelp"), tr("&Help"), 208, 177, mrNone);
 
     RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"),
-        QStringLiteral("Remember size and position between sessions"),
-        {QStringLiteral("&Remember"), QStringLiteral("Do &Not Remember")}, 2, this);
+        tr("Remember size and position between sessions"),
+        {tr("&Remember"), tr("Do &Not Remember")}, 2, this);
     RadioGroup1->setGeometry(8, 8, 281, 49);
     RadioGroup2 = new TRadioGroup(QStringLiteral("RadioGroup2"),
-        QStringLiteral("Remember font between sessions"),
-        {QStringLiteral("R&emember"), QStringLiteral("D&o Not Remember")}, 2, this);
+        tr("Remember font between sessions"), {tr("R&emember"), tr("D&o Not Remember")}, 2, this);
     RadioGroup2->setGeometry(8, 64, 281, 49);
     RadioGroup3 = new TRadioGroup(QStringLiteral("RadioGroup3"),
         newMenuCaption(QString::fromUtf8(qgetenv("XDG_CURRENT_DESKTOP"))),
-        {QStringLiteral("&Include"), QStringLiteral("&Do Not Include")}, 2, this);
+        {tr("&Include"), tr("&Do Not Include")}, 2, this);
     RadioGroup3->setGeometry(8, 120, 281, 49);
 
     if (newMenuEntryPath().isEmpty())
@@ -107,11 +105,10 @@ TOptionsBox::TOptionsBox(
 void TOptionsBox::withoutTemplatesFolder()
 {
     RadioGroup3->item(0)->setEnabled(false);
-    NewMenuNote
-        = new QLabel(QStringLiteral("Include is not available: there is no templates folder. "
-                                    "Create ~/Templates (or set XDG_TEMPLATES_DIR in "
-                                    "~/.config/user-dirs.dirs) to offer .tvl files there."),
-            this);
+    NewMenuNote = new QLabel(tr("Include is not available: there is no templates folder. "
+                                "Create ~/Templates (or set XDG_TEMPLATES_DIR in "
+                                "~/.config/user-dirs.dirs) to offer .tvl files there."),
+        this);
     NewMenuNote->setObjectName(QStringLiteral("NewMenuNote"));
     NewMenuNote->setWordWrap(true);
     const int noteHeight = NewMenuNote->heightForWidth(281);

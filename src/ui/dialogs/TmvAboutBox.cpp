@@ -98,7 +98,7 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString 
     panelFont.setBold(true);
     Panel1->setFont(panelFont);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(120, 178, 65, 33);
     OKButton->setDefault(true);
@@ -126,11 +126,12 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString 
 void TmvAboutBox::FormCreate(const QString &exeName)
 {
     const VersionInfo info = VersionInfo::fromFile(exeName);
-    setTextAndFit(Version, u"Version " + info.productVersionText());
+    setTextAndFit(Version, tr("Version %1").arg(info.productVersionText()));
     setTextAndFit(Copyright, info.stringValue(QStringLiteral("LegalCopyright")));
 
     const QString title = QGuiApplication::applicationDisplayName();
-    setWindowTitle(u"About " + title);
+    setWindowTitle(tr("About %1").arg(title));
+    ensureResources();
     applyIconColor();
     setTextAndFit(ProductName, title);
 }

@@ -39,7 +39,7 @@ ItemEditor::ItemEditor(QWidget *parent)
     // Items have no length limit; QLineEdit's default of 32767 would cut a
     // longer item even when it is confirmed unchanged.
     setMaxLength(std::numeric_limits<int>::max());
-    setAccessibleName(QStringLiteral("Item text"));
+    setAccessibleName(tr("Item text"));
     connect(this, &QLineEdit::textEdited, this, &ItemEditor::textEditedByUser);
 }
 
@@ -164,21 +164,21 @@ QMenu *ItemEditor::createItemContextMenu()
               return action;
           };
     if (editable) {
-        add(QStringLiteral("&Undo"), QKeySequence::Undo, isUndoAvailable(), &QLineEdit::undo);
-        add(QStringLiteral("&Redo"), QKeySequence::Redo, isRedoAvailable(), &QLineEdit::redo);
+        add(tr("&Undo"), QKeySequence::Undo, isUndoAvailable(), &QLineEdit::undo);
+        add(tr("&Redo"), QKeySequence::Redo, isRedoAvailable(), &QLineEdit::redo);
         menu->addSeparator();
-        add(QStringLiteral("Cu&t"), QKeySequence::Cut, copyable, &QLineEdit::cut);
+        add(tr("Cu&t"), QKeySequence::Cut, copyable, &QLineEdit::cut);
     }
-    add(QStringLiteral("&Copy"), QKeySequence::Copy, copyable, &QLineEdit::copy);
+    add(tr("&Copy"), QKeySequence::Copy, copyable, &QLineEdit::copy);
     if (editable) {
-        add(QStringLiteral("&Paste"), QKeySequence::Paste,
-            !QGuiApplication::clipboard()->text().isEmpty(), &QLineEdit::paste);
-        add(QStringLiteral("Delete"), QKeySequence::Delete, selected, &QLineEdit::del);
+        add(tr("&Paste"), QKeySequence::Paste, !QGuiApplication::clipboard()->text().isEmpty(),
+            &QLineEdit::paste);
+        add(tr("Delete"), QKeySequence::Delete, selected, &QLineEdit::del);
     }
     menu->addSeparator();
     const bool wholeSelected = selectedText().size() == text().size() && !isWindowed();
-    add(QStringLiteral("Select All"), QKeySequence::SelectAll,
-        itemTextLength() > 0 && !wholeSelected, &ItemEditor::selectWholeText);
+    add(tr("Select All"), QKeySequence::SelectAll, itemTextLength() > 0 && !wholeSelected,
+        &ItemEditor::selectWholeText);
     return menu;
 }
 

@@ -177,9 +177,9 @@ void ItemListView::setKeyboardRow(int row)
 QString ItemListView::accessibleNameFor(const QString &fileName, bool editMode)
 {
     if (fileName.isEmpty())
-        return QStringLiteral("Items");
-    return (editMode ? QStringLiteral("Items, editing ") : QStringLiteral("Items, using "))
-        + fileNameForDisplay(lastPartOfFileName(fileName));
+        return tr("Items");
+    const QString shown = fileNameForDisplay(lastPartOfFileName(fileName));
+    return editMode ? tr("Items, editing %1").arg(shown) : tr("Items, using %1").arg(shown);
 }
 
 void ItemListView::setShownList(const QString &fileName, bool editMode)

@@ -20,8 +20,8 @@ ConflictCopyBar::ConflictCopyBar(Document &document, QWidget *parent)
     : QFrame(parent)
     , m_document(document)
     , m_label(new QLabel(this))
-    , m_add(new QPushButton(QStringLiteral("&Add Them"), this))
-    , m_dismiss(new QPushButton(QStringLiteral("&Dismiss"), this))
+    , m_add(new QPushButton(tr("&Add Them"), this))
+    , m_dismiss(new QPushButton(tr("&Dismiss"), this))
 {
     setObjectName(QStringLiteral("ConflictCopyBar1"));
     m_label->setObjectName(QStringLiteral("ConflictCopyLabel"));
@@ -100,15 +100,14 @@ void ConflictCopyBar::check()
     const QString name = fileNameForDisplay(lastPartOfFileName(found));
     if (m_missing.isEmpty()) {
         m_label->setText(
-            QStringLiteral("A sync conflict copy of this list lies beside it: %1. It holds no item "
-                           "this list lacks.")
+            tr("A sync conflict copy of this list lies beside it: %1. It holds no item "
+               "this list lacks.")
                 .arg(name));
     } else {
-        m_label->setText(QStringLiteral(
-            "A sync conflict copy of this list lies beside it: %1. It holds %2 item(s) this "
-            "list lacks.")
-                             .arg(name)
-                             .arg(m_missing.size()));
+        m_label->setText(tr("A sync conflict copy of this list lies beside it: %1. It holds %n "
+                            "item(s) this list lacks.",
+            nullptr, int(m_missing.size()))
+                             .arg(name));
     }
     m_add->setVisible(!m_missing.isEmpty());
     show();

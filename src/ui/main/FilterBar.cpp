@@ -19,11 +19,11 @@ FilterBar::FilterBar(QWidget *parent)
     m_edit->setObjectName(QStringLiteral("FilterEdit"));
     m_count->setObjectName(QStringLiteral("FilterCount"));
     m_close->setObjectName(QStringLiteral("FilterCloseButton"));
-    m_edit->setPlaceholderText(QStringLiteral("Filter"));
-    m_edit->setAccessibleName(QStringLiteral("Filter"));
+    m_edit->setPlaceholderText(tr("Filter"));
+    m_edit->setAccessibleName(tr("Filter"));
     m_edit->setClearButtonEnabled(false);
-    m_close->setText(QStringLiteral("Close"));
-    m_close->setToolTip(QStringLiteral("Close the filter (Esc)"));
+    m_close->setText(tr("Close"));
+    m_close->setToolTip(tr("Close the filter (Esc)"));
     m_close->setAutoRaise(true);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -38,7 +38,7 @@ FilterBar::FilterBar(QWidget *parent)
 
 void FilterBar::setCount(int shown, int all)
 {
-    m_count->setText(shown == all ? QString() : QStringLiteral("%1 of %2").arg(shown).arg(all));
+    m_count->setText(shown == all ? QString() : tr("%1 of %2").arg(shown).arg(all));
 }
 
 bool FilterBar::eventFilter(QObject *watched, QEvent *event)

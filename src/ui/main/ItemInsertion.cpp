@@ -88,10 +88,10 @@ void ItemInsertion::replacePlatformForTest(
 QString ItemInsertion::keyCommandName(int id)
 {
     if (id == NextItemKey)
-        return QStringLiteral("Next Item");
+        return tr("Next Item");
     if (id == ShowHideKey)
-        return QStringLiteral("Show/Hide");
-    return QStringLiteral("Insert Item %1").arg(id - FirstItemKey + 1);
+        return tr("Show/Hide");
+    return tr("Insert Item %1").arg(id - FirstItemKey + 1);
 }
 
 QString ItemInsertion::keyProblem(int id) const
@@ -131,8 +131,8 @@ void ItemInsertion::registerKeys(const InsertPreferences &previous, bool all)
             break;
         case GlobalShortcuts::Result::Taken: {
             const QString shown = sequence.toString(QKeySequence::NativeText);
-            m_keyProblems[id] = QStringLiteral("The key %1 is taken by another program: %2 has no "
-                                               "key from other programs.")
+            m_keyProblems[id] = tr("The key %1 is taken by another program: %2 has no "
+                                   "key from other programs.")
                                     .arg(shown, keyCommandName(id));
             qCWarning(lcUi, "%s", qUtf8Printable(m_keyProblems[id]));
             if (!m_toldTaken.contains(text + u'\n' + QString::number(id))) {
@@ -146,7 +146,7 @@ void ItemInsertion::registerKeys(const InsertPreferences &previous, bool all)
                 qUtf8Printable(keyCommandName(id)));
             break;
         case GlobalShortcuts::Result::Invalid:
-            m_keyProblems[id] = QStringLiteral("The key %1 cannot be used from other programs.")
+            m_keyProblems[id] = tr("The key %1 cannot be used from other programs.")
                                     .arg(sequence.toString(QKeySequence::NativeText));
             qCWarning(lcUi, "%s", qUtf8Printable(m_keyProblems[id]));
             break;
@@ -184,7 +184,7 @@ void ItemInsertion::nextItem()
     const int rows = m_model.rowCount();
     if (m_nextRow >= rows) {
         if (m_notify)
-            m_notify(QStringLiteral("End of the list: no next item."));
+            m_notify(tr("End of the list: no next item."));
         return;
     }
     const int row = m_nextRow;
@@ -241,19 +241,19 @@ void ItemInsertion::fellBack(FocusTarget::Kind why)
         return;
     switch (why) {
     case FocusTarget::Kind::None:
-        m_notify(QStringLiteral("No window has the keyboard focus: the item is on the clipboard."));
+        m_notify(tr("No window has the keyboard focus: the item is on the clipboard."));
         break;
     case FocusTarget::Kind::Own:
-        m_notify(QStringLiteral("Tavrolin has the keyboard focus: the item is on the clipboard. "
-                                "Click where the text should go first."));
+        m_notify(tr("Tavrolin has the keyboard focus: the item is on the clipboard. "
+                    "Click where the text should go first."));
         break;
     case FocusTarget::Kind::Unreachable:
         if (m_toldUnreachable)
             break;
         m_toldUnreachable = true;
-        m_notify(QStringLiteral("The focused window does not take keys from other programs (a "
-                                "Wayland window): the item is on the clipboard; paste it with "
-                                "Ctrl+V."));
+        m_notify(tr("The focused window does not take keys from other programs (a "
+                    "Wayland window): the item is on the clipboard; paste it with "
+                    "Ctrl+V."));
         break;
     case FocusTarget::Kind::Other:
         break;

@@ -23,73 +23,81 @@ void menuClick(TForm1 &window, QAction *sender)
     window.MenuClick(sender);
 }
 
+// The captions are English; each is translated as its menu is built.
 constexpr Row fileItems[] = {
-    {&A::New1, "New1", u"&New", Qt::CTRL | Qt::Key_N,
+    {&A::New1, "New1", QT_TRANSLATE_NOOP("MainMenus", "&New"), Qt::CTRL | Qt::Key_N,
         [](TForm1 &w, QAction *) { w.document().New1Click(); }},
-    {&A::Open1, "Open1", u"&Open...", Qt::CTRL | Qt::Key_O,
+    {&A::Open1, "Open1", QT_TRANSLATE_NOOP("MainMenus", "&Open..."), Qt::CTRL | Qt::Key_O,
         [](TForm1 &w, QAction *) { w.document().Open1Click(); }},
-    {&A::Save1, "Save1", u"&Save", Qt::CTRL | Qt::Key_S, menuClick},
-    {&A::SaveAs1, "SaveAs1", u"Save &As...", Qt::CTRL | Qt::Key_A,
+    {&A::Save1, "Save1", QT_TRANSLATE_NOOP("MainMenus", "&Save"), Qt::CTRL | Qt::Key_S, menuClick},
+    {&A::SaveAs1, "SaveAs1", QT_TRANSLATE_NOOP("MainMenus", "Save &As..."), Qt::CTRL | Qt::Key_A,
         [](TForm1 &w, QAction *) { w.document().SaveAs1Click(); }},
     {&A::N2, "N2", nullptr, none, nullptr},
-    {&A::Exit1, "Exit1", u"E&xit", Qt::ALT | Qt::Key_X, menuClick},
+    {&A::Exit1, "Exit1", QT_TRANSLATE_NOOP("MainMenus", "E&xit"), Qt::ALT | Qt::Key_X, menuClick},
 };
 
 constexpr Row editItems[] = {
-    {&A::Undo1, "Undo1", u"&Undo", Qt::CTRL | Qt::Key_Z,
+    {&A::Undo1, "Undo1", QT_TRANSLATE_NOOP("MainMenus", "&Undo"), Qt::CTRL | Qt::Key_Z,
         [](TForm1 &w, QAction *) { w.document().Undo1Click(); }, Row::TextFieldKeeps},
-    {&A::Redo1, "Redo1", u"&Redo", Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
+    {&A::Redo1, "Redo1", QT_TRANSLATE_NOOP("MainMenus", "&Redo"), Qt::CTRL | Qt::SHIFT | Qt::Key_Z,
         [](TForm1 &w, QAction *) { w.document().Redo1Click(); }, Row::TextFieldKeeps,
         Qt::CTRL | Qt::Key_Y},
     {&A::N3, "N3", nullptr, none, nullptr},
-    {&A::NewItem1, "NewItem1", u"&New Item", QKeyCombination(Qt::Key_Insert), menuClick},
-    {&A::EditItem1, "EditItem1", u"&Edit Item", QKeyCombination(Qt::Key_F2), menuClick},
-    {&A::Delete1, "Delete1", u"&Delete Item", QKeyCombination(Qt::Key_Delete),
-        [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
+    {&A::NewItem1, "NewItem1", QT_TRANSLATE_NOOP("MainMenus", "&New Item"),
+        QKeyCombination(Qt::Key_Insert), menuClick},
+    {&A::EditItem1, "EditItem1", QT_TRANSLATE_NOOP("MainMenus", "&Edit Item"),
+        QKeyCombination(Qt::Key_F2), menuClick},
+    {&A::Delete1, "Delete1", QT_TRANSLATE_NOOP("MainMenus", "&Delete Item"),
+        QKeyCombination(Qt::Key_Delete), [](TForm1 &w, QAction *) { w.document().Delete1Click(); }},
     // The editor's own Ctrl+V pastes into the text being edited.
-    {&A::Paste1, "Paste1", u"Pa&ste", Qt::CTRL | Qt::Key_V,
+    {&A::Paste1, "Paste1", QT_TRANSLATE_NOOP("MainMenus", "Pa&ste"), Qt::CTRL | Qt::Key_V,
         [](TForm1 &w, QAction *) { w.Paste1Click(); }, Row::TextFieldKeeps},
     {&A::N4, "N4", nullptr, none, nullptr},
-    {&A::MoveUp1, "MoveUp1", u"Move U&p", Qt::CTRL | Qt::Key_Up,
+    {&A::MoveUp1, "MoveUp1", QT_TRANSLATE_NOOP("MainMenus", "Move U&p"), Qt::CTRL | Qt::Key_Up,
         [](TForm1 &w, QAction *) { w.document().MoveUp1Click(); }},
-    {&A::MoveDown1, "MoveDown1", u"Move Do&wn", Qt::CTRL | Qt::Key_Down,
-        [](TForm1 &w, QAction *) { w.document().MoveDown1Click(); }},
+    {&A::MoveDown1, "MoveDown1", QT_TRANSLATE_NOOP("MainMenus", "Move Do&wn"),
+        Qt::CTRL | Qt::Key_Down, [](TForm1 &w, QAction *) { w.document().MoveDown1Click(); }},
     // Hidden: Ctrl+C works in both modes without a menu item.
-    {&A::Copy1, "Copy1", u"&Copy", Qt::CTRL | Qt::Key_C,
+    {&A::Copy1, "Copy1", QT_TRANSLATE_NOOP("MainMenus", "&Copy"), Qt::CTRL | Qt::Key_C,
         [](TForm1 &w, QAction *) { w.Copy1Click(); }, Row::Hidden},
 };
 
 constexpr Row viewItems[] = {
-    {&A::Mode, "Mode", u"&Edit Mode", Qt::CTRL | Qt::Key_E, menuClick, Row::Checkable},
-    {&A::StayonTop1, "StayonTop1", u"Stay on &Top", Qt::CTRL | Qt::Key_T,
-        [](TForm1 &w, QAction *) { w.StayonTop1Click(); }, Row::Checkable},
-    {&A::Font1, "Font1", u"&Font...", Qt::CTRL | Qt::Key_F,
+    {&A::Mode, "Mode", QT_TRANSLATE_NOOP("MainMenus", "&Edit Mode"), Qt::CTRL | Qt::Key_E,
+        menuClick, Row::Checkable},
+    {&A::StayonTop1, "StayonTop1", QT_TRANSLATE_NOOP("MainMenus", "Stay on &Top"),
+        Qt::CTRL | Qt::Key_T, [](TForm1 &w, QAction *) { w.StayonTop1Click(); }, Row::Checkable},
+    {&A::Font1, "Font1", QT_TRANSLATE_NOOP("MainMenus", "&Font..."), Qt::CTRL | Qt::Key_F,
         [](TForm1 &w, QAction *) { w.Font1Click(); }},
-    {&A::Options1, "Options1", u"&Options...", QKeyCombination(Qt::Key_F8), menuClick},
+    {&A::Options1, "Options1", QT_TRANSLATE_NOOP("MainMenus", "&Options..."),
+        QKeyCombination(Qt::Key_F8), menuClick},
     // Ctrl+F stays the Font command's.
-    {&A::Filter1, "Filter1", u"Fi&lter Items", Qt::CTRL | Qt::SHIFT | Qt::Key_F,
-        [](TForm1 &w, QAction *) { w.Filter1Click(); }},
+    {&A::Filter1, "Filter1", QT_TRANSLATE_NOOP("MainMenus", "Fi&lter Items"),
+        Qt::CTRL | Qt::SHIFT | Qt::Key_F, [](TForm1 &w, QAction *) { w.Filter1Click(); }},
     {&A::N5, "N5", nullptr, none, nullptr},
-    {&A::InsertOnClick1, "InsertOnClick1", u"&Insert on Click", Qt::CTRL | Qt::Key_I,
-        [](TForm1 &w, QAction *) { w.InsertOnClick1Click(); }, Row::Checkable},
-    {&A::NextItem1, "NextItem1", u"&Next Item", QKeyCombination(Qt::Key_F9),
-        [](TForm1 &w, QAction *) { w.NextItem1Click(); }},
-    {&A::InsertOptions1, "InsertOptions1", u"Insert O&ptions...", none,
-        [](TForm1 &w, QAction *) { w.InsertOptions1Click(); }},
+    {&A::InsertOnClick1, "InsertOnClick1", QT_TRANSLATE_NOOP("MainMenus", "&Insert on Click"),
+        Qt::CTRL | Qt::Key_I, [](TForm1 &w, QAction *) { w.InsertOnClick1Click(); },
+        Row::Checkable},
+    {&A::NextItem1, "NextItem1", QT_TRANSLATE_NOOP("MainMenus", "&Next Item"),
+        QKeyCombination(Qt::Key_F9), [](TForm1 &w, QAction *) { w.NextItem1Click(); }},
+    {&A::InsertOptions1, "InsertOptions1", QT_TRANSLATE_NOOP("MainMenus", "Insert O&ptions..."),
+        none, [](TForm1 &w, QAction *) { w.InsertOptions1Click(); }},
 };
 
 constexpr Row helpItems[] = {
-    {&A::Contents1, "Contents1", u"&Contents", QKeyCombination(Qt::Key_F1), menuClick},
-    {&A::VisitHomePage1, "VisitHomePage1", u"&Visit Home Page", none, menuClick},
+    {&A::Contents1, "Contents1", QT_TRANSLATE_NOOP("MainMenus", "&Contents"),
+        QKeyCombination(Qt::Key_F1), menuClick},
+    {&A::VisitHomePage1, "VisitHomePage1", QT_TRANSLATE_NOOP("MainMenus", "&Visit Home Page"), none,
+        menuClick},
     {&A::N1, "N1", nullptr, none, nullptr},
-    {&A::About1, "About1", u"&About...", none, menuClick},
+    {&A::About1, "About1", QT_TRANSLATE_NOOP("MainMenus", "&About..."), none, menuClick},
 };
 
 constexpr MenuRow menus[] = {
-    {&A::File1, "File1", u"&File", fileItems},
-    {&A::Edit1, "Edit1", u"&Edit", editItems},
-    {&A::View1, "View1", u"&View", viewItems},
-    {&A::Help1, "Help1", u"&Help", helpItems},
+    {&A::File1, "File1", QT_TRANSLATE_NOOP("MainMenus", "&File"), fileItems},
+    {&A::Edit1, "Edit1", QT_TRANSLATE_NOOP("MainMenus", "&Edit"), editItems},
+    {&A::View1, "View1", QT_TRANSLATE_NOOP("MainMenus", "&View"), viewItems},
+    {&A::Help1, "Help1", QT_TRANSLATE_NOOP("MainMenus", "&Help"), helpItems},
 };
 
 } // namespace
@@ -104,12 +112,13 @@ QList<MenuKeyFilter::Entry> buildMainMenus(
 {
     QList<MenuKeyFilter::Entry> entries;
     for (const MenuRow &menuRow : table) {
-        QMenu *menu = bar->addMenu(QString::fromUtf16(menuRow.caption));
+        QMenu *menu = bar->addMenu(QCoreApplication::translate("MainMenus", menuRow.caption));
         menu->setObjectName(QString::fromLatin1(menuRow.objectName));
         actions.*menuRow.menu = menu;
         for (const MenuItemRow &row : menuRow.items) {
-            QAction *action = row.caption ? menu->addAction(QString::fromUtf16(row.caption))
-                                          : menu->addSeparator();
+            QAction *action = row.caption
+                ? menu->addAction(QCoreApplication::translate("MainMenus", row.caption))
+                : menu->addSeparator();
             action->setObjectName(QString::fromLatin1(row.objectName));
             actions.*row.action = action;
             if (!row.caption)

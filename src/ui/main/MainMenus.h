@@ -72,7 +72,8 @@ struct MenuItemRow
 
     QAction *MainMenuActions::*action;
     const char *objectName;
-    const char16_t *caption;
+    // English, marked for translation in the context "MainMenus".
+    const char *caption;
     QKeyCombination shortcut;
     // Runs inside the error boundary; `sender` is the item.
     void (*run)(TForm1 &window, QAction *sender);
@@ -85,7 +86,7 @@ struct MenuRow
 {
     QMenu *MainMenuActions::*menu;
     const char *objectName;
-    const char16_t *caption;
+    const char *caption;
     std::span<const MenuItemRow> items;
 };
 

@@ -25,7 +25,7 @@ QString captionFor(int index, const QString &name, const QFontMetrics &metrics)
 RecentListsMenu::RecentListsMenu(QMenu *fileMenu, QAction *before, QObject *parent)
     : QObject(parent)
     , m_fileMenu(fileMenu)
-    , m_menu(new QMenu(QStringLiteral("Recent &Lists"), fileMenu))
+    , m_menu(new QMenu(tr("Recent &Lists"), fileMenu))
 {
     m_menu->setObjectName(QStringLiteral("RecentLists1"));
     fileMenu->insertMenu(before, m_menu);
@@ -44,7 +44,7 @@ RecentListsMenu::RecentListsMenu(QMenu *fileMenu, QAction *before, QObject *pare
     }
     m_separator = m_menu->addSeparator();
     m_separator->setObjectName(QStringLiteral("N8"));
-    m_removeMissing = m_menu->addAction(QStringLiteral("&Remove Missing Lists"));
+    m_removeMissing = m_menu->addAction(tr("&Remove Missing Lists"));
     m_removeMissing->setObjectName(QStringLiteral("RemoveMissingLists1"));
     connect(m_removeMissing, &QAction::triggered, this, [this] {
         QStringList there;

@@ -56,7 +56,7 @@ QFont designedFont()
 
 QStringList fileFilters()
 {
-    return {QStringLiteral("Tavrolin (*.tvl)"), QStringLiteral("Text File (*.txt)")};
+    return {TForm1::tr("Tavrolin (*.tvl)"), TForm1::tr("Text File (*.txt)")};
 }
 
 } // namespace
@@ -716,17 +716,18 @@ void TForm1::applyEditMode(bool editMode)
 void TForm1::updateUndoItems()
 {
     const QUndoStack &stack = m_history.stack();
-    const auto caption = [](const QString &command, QString step) -> QString {
+    // The bare captions are the menu table's; with a step they name it.
+    const auto caption = [](const char *command, const char *withStep, QString step) -> QString {
         if (step.isEmpty())
-            return command;
+            return QCoreApplication::translate("MainMenus", command);
         // An item's "&" is text, not an access letter.
         step.replace(u'&', QStringLiteral("&&"));
-        return command + u' ' + step;
+        return tr(withStep).arg(step);
     };
     const bool editMode = m_document.EditMode();
-    m_menus.Undo1->setText(caption(QStringLiteral("&Undo"), stack.undoText()));
+    m_menus.Undo1->setText(caption("&Undo", QT_TR_NOOP("&Undo %1"), stack.undoText()));
     m_menus.Undo1->setEnabled(editMode && stack.canUndo());
-    m_menus.Redo1->setText(caption(QStringLiteral("&Redo"), stack.redoText()));
+    m_menus.Redo1->setText(caption("&Redo", QT_TR_NOOP("&Redo %1"), stack.redoText()));
     m_menus.Redo1->setEnabled(editMode && stack.canRedo());
 }
 
