@@ -601,7 +601,9 @@ void ItemInserterTest::type_pausesForDelayAndSettle()
     for (qsizetype i = 0; i + 1 < events.size(); ++i) {
         const bool settles = !settleOn.isEmpty() && events.at(i).text.contains(settleOn);
         const qint64 least = std::max<qint64>(typingDelay, settles ? settle : 0);
-        QVERIFY2(events.at(i + 1).sincePreviousPart >= least,
+        // A timer and the elapsed clock may differ by a millisecond or two
+        // (Windows rounds a timer to its tick).
+        QVERIFY2(events.at(i + 1).sincePreviousPart >= least - 2,
             qPrintable(QStringLiteral("after \"%1\": %2 ms, at least %3 ms")
                            .arg(events.at(i).text)
                            .arg(events.at(i + 1).sincePreviousPart)
