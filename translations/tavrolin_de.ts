@@ -482,9 +482,24 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>RemoteService</name>
     <message>
-        <location filename="../src/app/RemoteService.cpp" line="+250"/>
+        <location filename="../src/app/RemoteService.cpp" line="+166"/>
+        <source>No method %1 with signature %2 in interface %3</source>
+        <translation>Keine Methode %1 mit der Signatur %2 in der Schnittstelle %3</translation>
+    </message>
+    <message>
+        <location line="+85"/>
         <source>end of the list: no next item</source>
         <translation>Ende der Liste: kein nächster Eintrag</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>No action %1</source>
+        <translation>Keine Aktion %1</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Not a local file: %1</source>
+        <translation>Keine lokale Datei: %1</translation>
     </message>
 </context>
 <context>

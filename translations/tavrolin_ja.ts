@@ -480,9 +480,24 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>RemoteService</name>
     <message>
-        <location filename="../src/app/RemoteService.cpp" line="+250"/>
+        <location filename="../src/app/RemoteService.cpp" line="+166"/>
+        <source>No method %1 with signature %2 in interface %3</source>
+        <translation>インターフェース %3 にシグネチャ %2 のメソッド %1 はありません</translation>
+    </message>
+    <message>
+        <location line="+85"/>
         <source>end of the list: no next item</source>
         <translation>リストの最後です: 次の項目はありません</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>No action %1</source>
+        <translation>アクション %1 はありません</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Not a local file: %1</source>
+        <translation>ローカル ファイルではありません: %1</translation>
     </message>
 </context>
 <context>

@@ -163,8 +163,9 @@ private:
     static QDBusMessage unknown(const QDBusMessage &call)
     {
         return call.createErrorReply(QDBusError::UnknownMethod,
-            QStringLiteral("No method ") + call.member() + QStringLiteral(" with signature ")
-                + call.signature() + QStringLiteral(" in interface ") + call.interface());
+            QCoreApplication::translate(
+                "RemoteService", "No method %1 with signature %2 in interface %3")
+                .arg(call.member(), call.signature(), call.interface()));
     }
 
     // The index of the item the call's first argument names (from 1), or
@@ -273,8 +274,8 @@ private:
                 m_form.showHide();
                 return call.createReply();
             }
-            return call.createErrorReply(
-                QDBusError::InvalidArgs, QStringLiteral("No action ") + action);
+            return call.createErrorReply(QDBusError::InvalidArgs,
+                QCoreApplication::translate("RemoteService", "No action %1").arg(action));
         }
         return unknown(call);
     }
@@ -290,8 +291,9 @@ private:
         }
         const QUrl url(uris.first());
         if (!url.isValid() || !url.isLocalFile() || !url.host().isEmpty()) {
-            return call.createErrorReply(
-                QDBusError::InvalidArgs, QStringLiteral("Not a local file: ") + uris.first());
+            return call.createErrorReply(QDBusError::InvalidArgs,
+                QCoreApplication::translate("RemoteService", "Not a local file: %1")
+                    .arg(uris.first()));
         }
         // The name's bytes as the URL carries them, UTF-8 or not.
         const QString path = fileNameFromBytes(

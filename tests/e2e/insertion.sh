@@ -32,43 +32,27 @@
 #                                notice shows (window_view.py notices)
 #   wait_notice TEXT STEP        waits until the notice said TEXT
 
-python=/usr/bin/python3
+source "$(dirname "${BASH_SOURCE[0]}")/../support/atspi.sh"
 view="$(dirname "${BASH_SOURCE[0]}")/window_view.py"
-launcher=/usr/libexec/at-spi-bus-launcher
-require_tools xclip xxd xev dbus-launch dbus-send
-[ -x "$launcher" ] || fail "$launcher is missing (at-spi2-core)"
-"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
+require_tools xclip xxd xev
 [ -x "${peer_program:-}" ] || fail "no peer program (tavrolin_type_peer) given"
 
 settings=$XDG_CONFIG_HOME/Morvane/Tavrolin.reg
 peer=
 report=
 peer_pid=
-bus_pid=
-launcher_pid=
 
 insertion_cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
   pid=
   peer_pid=
-  # The launcher ends the accessibility bus it started.
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null && sleep 0.3
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  stop_accessibility_bus
   scratch_cleanup
 }
 trap insertion_cleanup EXIT
 
-eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
-bus_pid=$DBUS_SESSION_BUS_PID
-export DBUS_SESSION_BUS_ADDRESS
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-launcher_pid=$!
-bus_answers() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
-}
-wait_until "$X11_SETTLE_WAIT" bus_answers || fail "the accessibility bus did not start"
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 # A locale that names no code page: a line that is not UTF-8 reads as
 # Windows-1252.
 export LC_ALL=C.UTF-8

@@ -13,41 +13,22 @@ here=$(dirname "$0")
 
 source "$here/../support/program-env.sh"
 source "$here/../support/x11.sh"
-# Debian's python3: a python3 earlier on PATH may lack python3-gi and pyatspi.
-python=/usr/bin/python3
-launcher=/usr/libexec/at-spi-bus-launcher
-require_tools dbus-launch dbus-send
-[ -x "$launcher" ] || fail "$launcher is missing (at-spi2-core)"
-"$python" -c 'import pyatspi' 2>/dev/null || fail "$python cannot import pyatspi (python3-pyatspi)"
+source "$here/../support/atspi.sh"
 
-bus_pid=
-launcher_pid=
 cleanup() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null
   pid=
-  # The launcher ends the accessibility bus it started.
-  [ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null && sleep 0.3
-  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
+  stop_accessibility_bus
   scratch_cleanup
 }
 trap cleanup EXIT
 
-eval "$(dbus-launch --sh-syntax)" || fail "dbus-launch failed"
-bus_pid=$DBUS_SESSION_BUS_PID
-export DBUS_SESSION_BUS_ADDRESS
-
-"$launcher" --launch-immediately >/dev/null 2>&1 &
-launcher_pid=$!
-bus_answers() {
-  dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1
-}
-wait_until "$X11_SETTLE_WAIT" bus_answers || fail "the accessibility bus did not start"
+start_accessibility_bus
 
 # A locale that names no code page: text that is not UTF-8 reads as
 # Windows-1252.
 export LC_ALL=C.UTF-8
 unset LANGUAGE
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 
 list=$work/list.tvl
 printf 'first\r\nsecond item\r\ncaf\xe9\r\nfourth\r\n' >"$list"

@@ -2,9 +2,8 @@
 
 #include "FakeDesktopDialogs.h"
 #include "FileBytes.h"
+#include "WindowTestHome.h"
 #include "platform/FileName.h"
-#include "settings/Registry.h"
-#include "settings/SettingsResources.h"
 #include "ui/main/TForm1.h"
 
 #include <QFile>
@@ -51,16 +50,10 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        qputenv("HOME", QFile::encodeName(m_home->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+        m_home = test::makeWindowTestHome();
+        QVERIFY(m_home);
         m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        reg.DeleteValue(QStringLiteral("LastFile"));
-        reg.CloseKey();
+        test::deleteStoredValues({QStringLiteral("LastFile")});
     }
 
     void copyBeside_toldAndItsMissingItemsAddedAsOneStep()

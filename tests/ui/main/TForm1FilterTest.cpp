@@ -4,10 +4,9 @@
 #include "FakeGlobalShortcuts.h"
 #include "FakeKeyInjector.h"
 #include "FileBytes.h"
+#include "WindowTestHome.h"
 #include "document/ItemFilter.h"
 #include "document/ItemListModel.h"
-#include "settings/Registry.h"
-#include "settings/SettingsResources.h"
 #include "ui/dnd/DropTypes.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/FilterBar.h"
@@ -72,17 +71,10 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        qputenv("HOME", QFile::encodeName(m_home->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
+        m_home = test::makeWindowTestHome();
+        QVERIFY(m_home);
         m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        reg.DeleteValue(QStringLiteral("InsertOnClick"));
-        reg.DeleteValue(QStringLiteral("LastFile"));
-        reg.CloseKey();
+        test::deleteStoredValues({QStringLiteral("InsertOnClick"), QStringLiteral("LastFile")});
     }
 
     void text_showsTheItemsThatHoldIt_data()

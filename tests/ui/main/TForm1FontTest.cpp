@@ -1,8 +1,7 @@
 #include "ui/main/TForm1.h"
 
 #include "FakeDesktopDialogs.h"
-#include "settings/Registry.h"
-#include "settings/SettingsResources.h"
+#include "WindowTestHome.h"
 #include "settings/SettingsWindow.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/WindowSettings.h"
@@ -38,38 +37,19 @@ private:
             QStringLiteral("LastFile")};
     }
 
-    static void clearSettings()
-    {
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        for (const QString &name : storedNames())
-            reg.DeleteValue(name);
-        reg.CloseKey();
-    }
+    static void clearSettings() { test::deleteStoredValues(storedNames()); }
 
     // The settings of a shutdown that kept the font: `integers` and
     // `strings` on top of the window's own values.
     static void writeSettings(
         const QMap<QString, int> &integers, const QMap<QString, QString> &strings = {})
     {
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        reg.WriteBool(QStringLiteral("PosKeep"), false);
-        reg.WriteString(QStringLiteral("InitialDir"), QString());
-        reg.WriteBool(QStringLiteral("LastFileKeep"), false);
-        for (auto it = integers.cbegin(); it != integers.cend(); ++it)
-            reg.WriteInteger(it.key(), it.value());
-        for (auto it = strings.cbegin(); it != strings.cend(); ++it)
-            reg.WriteString(it.key(), it.value());
-        reg.CloseKey();
-    }
-
-    static std::optional<int> storedInteger(const QString &name)
-    {
-        Registry reg;
-        if (!reg.OpenKey(res::settingsKeyPath(), false) || !reg.ValueExists(name))
-            return std::nullopt;
-        return reg.ReadInteger(name);
+        QMap<QString, int> values{
+            {QStringLiteral("PosKeep"), 0}, {QStringLiteral("LastFileKeep"), 0}};
+        values.insert(integers);
+        QMap<QString, QString> texts{{QStringLiteral("InitialDir"), QString()}};
+        texts.insert(strings);
+        test::storeValues(values, texts);
     }
 
     std::unique_ptr<TForm1> makeForm()
@@ -93,11 +73,8 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        qputenv("HOME", m_home->path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toLocal8Bit());
+        m_home = test::makeWindowTestHome();
+        QVERIFY(m_home);
         clearSettings();
         m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
     }
@@ -138,7 +115,7 @@ private slots:
             QCOMPARE(form->listView()->palette().color(QPalette::Text), color);
             QCOMPARE(form->listView()->font().pointSize(), 13);
         }
-        QCOMPARE(storedInteger(QStringLiteral("FontColor")),
+        QCOMPARE(test::storedInteger(QStringLiteral("FontColor")),
             keep ? std::optional<int>(int(stored)) : std::nullopt);
 
         auto form = makeForm();
@@ -152,7 +129,8 @@ private slots:
         QCOMPARE(form->settings().fontColor(), clWindowText);
         QCOMPARE(form->listView()->palette().color(QPalette::Text), paletteText);
         form.reset();
-        QCOMPARE(storedInteger(QStringLiteral("FontColor")), std::optional<int>(clWindowText));
+        QCOMPARE(
+            test::storedInteger(QStringLiteral("FontColor")), std::optional<int>(clWindowText));
     }
 
     // A colour the dialog gives back as it started keeps the stored value,
@@ -194,7 +172,7 @@ private slots:
         QCOMPARE(qint64(quint32(form->settings().fontColor())), stored);
         QCOMPARE(form->listView()->palette().color(QPalette::Text), shown);
         form.reset();
-        QCOMPARE(storedInteger(QStringLiteral("FontColor")), std::optional<int>(int(stored)));
+        QCOMPARE(test::storedInteger(QStringLiteral("FontColor")), std::optional<int>(int(stored)));
     }
 
     // A kept font is the window's and the list's; the menu bar and its

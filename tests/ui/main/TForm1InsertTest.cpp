@@ -3,9 +3,8 @@
 #include "FakeDesktopDialogs.h"
 #include "FakeGlobalShortcuts.h"
 #include "FakeKeyInjector.h"
+#include "WindowTestHome.h"
 #include "document/ItemListModel.h"
-#include "settings/Registry.h"
-#include "settings/SettingsResources.h"
 #include "ui/dnd/DropTypes.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/ItemInsertion.h"
@@ -66,39 +65,19 @@ private:
         return names;
     }
 
-    static void clearSettings()
-    {
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        for (const QString &name : storedNames())
-            reg.DeleteValue(name);
-        reg.CloseKey();
-    }
+    static void clearSettings() { test::deleteStoredValues(storedNames()); }
 
     // The window's own values as a shutdown writes them, then the given
     // integer and string values.
     static void writeSettings(
         const QMap<QString, int> &integers, const QMap<QString, QString> &strings = {})
     {
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        reg.WriteBool(QStringLiteral("FontKeep"), false);
-        reg.WriteBool(QStringLiteral("PosKeep"), false);
-        reg.WriteString(QStringLiteral("InitialDir"), QString());
-        reg.WriteBool(QStringLiteral("LastFileKeep"), false);
-        for (auto it = integers.cbegin(); it != integers.cend(); ++it)
-            reg.WriteInteger(it.key(), it.value());
-        for (auto it = strings.cbegin(); it != strings.cend(); ++it)
-            reg.WriteString(it.key(), it.value());
-        reg.CloseKey();
-    }
-
-    static std::optional<int> storedInteger(const QString &name)
-    {
-        Registry reg;
-        if (!reg.OpenKey(res::settingsKeyPath(), false) || !reg.ValueExists(name))
-            return std::nullopt;
-        return reg.ReadInteger(name);
+        QMap<QString, int> values{{QStringLiteral("FontKeep"), 0}, {QStringLiteral("PosKeep"), 0},
+            {QStringLiteral("LastFileKeep"), 0}};
+        values.insert(integers);
+        QMap<QString, QString> texts{{QStringLiteral("InitialDir"), QString()}};
+        texts.insert(strings);
+        test::storeValues(values, texts);
     }
 
     // A window in use mode with `items`, whose keys go to fakes; `taken`
@@ -155,11 +134,8 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        qputenv("HOME", m_home->path().toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("config")).toLocal8Bit());
-        qputenv("XDG_DATA_HOME", m_home->filePath(QStringLiteral("data")).toLocal8Bit());
+        m_home = test::makeWindowTestHome();
+        QVERIFY(m_home);
         m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
         clearSettings();
         QGuiApplication::clipboard()->setText(QStringLiteral("held before"));
@@ -176,7 +152,7 @@ private slots:
             setInsertOnClick(w, true);
             QVERIFY(w->refusesFocus());
         }
-        QCOMPARE(storedInteger(QStringLiteral("InsertOnClick")), std::optional<int>(1));
+        QCOMPARE(test::storedInteger(QStringLiteral("InsertOnClick")), std::optional<int>(1));
         Window again = makeWindow({});
         QVERIFY(action(again, "InsertOnClick1")->isChecked());
     }

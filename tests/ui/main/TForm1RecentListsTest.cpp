@@ -2,8 +2,7 @@
 
 #include "FakeDesktopDialogs.h"
 #include "FileBytes.h"
-#include "settings/Registry.h"
-#include "settings/SettingsResources.h"
+#include "WindowTestHome.h"
 #include "ui/list/ItemListView.h"
 #include "ui/main/RecentListsMenu.h"
 
@@ -47,25 +46,20 @@ private:
 
     static void clearSettings()
     {
-        Registry reg;
-        QVERIFY(reg.OpenKey(res::settingsKeyPath(), true));
-        for (const char *name : {"FontKeep", "PosKeep", "InitialDir", "LastFileKeep", "LastFile"})
-            reg.DeleteValue(QString::fromLatin1(name));
+        QStringList names{QStringLiteral("FontKeep"), QStringLiteral("PosKeep"),
+            QStringLiteral("InitialDir"), QStringLiteral("LastFileKeep"),
+            QStringLiteral("LastFile")};
         for (int i = 1; i <= 9; ++i)
-            reg.DeleteValue(QStringLiteral("RecentList%1").arg(i));
-        reg.CloseKey();
+            names << QStringLiteral("RecentList%1").arg(i);
+        test::deleteStoredValues(names);
     }
 
     static QStringList storedLists()
     {
         QStringList lists;
-        Registry reg;
-        if (!reg.OpenKey(res::settingsKeyPath(), false))
-            return lists;
-        for (int i = 1; i <= 9; ++i) {
-            const QString name = QStringLiteral("RecentList%1").arg(i);
-            lists << (reg.ValueExists(name) ? reg.ReadString(name) : QStringLiteral("<none>"));
-        }
+        for (int i = 1; i <= 9; ++i)
+            lists << test::storedString(QStringLiteral("RecentList%1").arg(i))
+                         .value_or(QStringLiteral("<none>"));
         return lists;
     }
 
@@ -94,11 +88,8 @@ private slots:
 
     void init()
     {
-        m_home = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_home->isValid());
-        qputenv("HOME", QFile::encodeName(m_home->path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(path(QStringLiteral("data"))));
+        m_home = test::makeWindowTestHome();
+        QVERIFY(m_home);
         m_dialogs = std::make_unique<test::FakeDesktopDialogs>();
         clearSettings();
     }
