@@ -14,8 +14,9 @@ packages=(
   libxcb-xtest0-dev libxkbcommon-dev
   # tests: the list's accessibility test switches Qt's accessibility on
   qt6-base-private-dev
-  # run-time look and a usable font on a bare machine
-  fonts-dejavu-core qt6-gtk-platformtheme
+  # run-time look and a usable font on a bare machine; a Japanese font, so
+  # the Japanese dialogs are measured with real glyphs
+  fonts-dejavu-core fonts-ipafont-gothic qt6-gtk-platformtheme
   # desktop integration (mime types, .desktop database, templates folder)
   shared-mime-info desktop-file-utils xdg-user-dirs xdg-utils
   # tests: a private X server, a window manager, real X events, clipboard

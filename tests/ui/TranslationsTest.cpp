@@ -7,6 +7,7 @@
 #include "ui/main/ItemInsertion.h"
 #include "ui/main/TForm1.h"
 #include "ui/main/WindowNotice.h"
+#include "WidgetPlacement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -207,6 +208,9 @@ QStringList clippedTexts(QWidget *window)
         if (group->isVisible() && metrics.horizontalAdvance(group->title()) + 16 > group->width())
             clipped << QStringLiteral("group %1 \"%2\"").arg(group->objectName(), group->title());
     }
+    // A widget grown for its text must not be pushed out of its window or
+    // over its neighbour.
+    clipped << test::misplacedWidgets(window);
     return clipped;
 }
 
@@ -459,9 +463,6 @@ private slots:
         }
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
         QVERIFY2(shown.repeated.isEmpty(), qPrintable(shown.repeated.join(u'\n')));
-        // The Options box has the fixed geometry of its first design: its
-        // 65-pixel buttons hold no German "Abbrechen" until it is laid out.
-        QEXPECT_FAIL("de_DE, Options", "fixed 65-pixel buttons in the Options box", Continue);
         QVERIFY2(shown.clipped.isEmpty(), qPrintable(shown.clipped.join(u'\n')));
     }
 

@@ -2,14 +2,17 @@
 
 #include "settings/DesktopRegistration.h"
 #include "ui/common/Guarded.h"
+#include "ui/dialogs/FittingSize.h"
 #include "ui/dialogs/ModalResult.h"
 #include "ui/dialogs/TRadioGroup.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSysInfo>
+#include <QVBoxLayout>
 
 namespace tavrolin {
 namespace {
@@ -70,7 +73,6 @@ TOptionsBox::TOptionsBox(
 {
     setObjectName(QStringLiteral("OptionsBox"));
     setWindowTitle(tr("Tavrolin Options"));
-    setFixedSize(298, 218);
     setSizeGripEnabled(false);
 
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -78,25 +80,69 @@ TOptionsBox::TOptionsBox(
     setFont(font);
 
     // In tab order.
-    ButtonOK = addButton(QStringLiteral("ButtonOK"), tr("OK"), 32, 178, mrOk);
+    ButtonOK = addButton(QStringLiteral("ButtonOK"), tr("OK"), mrOk);
     ButtonOK->setDefault(true);
-    ButtonCancel = addButton(QStringLiteral("ButtonCancel"), tr("&Cancel"), 120, 177, mrCancel);
-    ButtonHelp = addButton(QStringLiteral("ButtonHelp"), tr("&Help"), 208, 177, mrNone);
+    ButtonCancel = addButton(QStringLiteral("ButtonCancel"), tr("&Cancel"), mrCancel);
+    ButtonHelp = addButton(QStringLiteral("ButtonHelp"), tr("&Help"), mrNone);
 
-    RadioGroup1 = new TRadioGroup(QStringLiteral("RadioGroup1"),
-        tr("Remember size and position between sessions"),
-        {tr("&Remember"), tr("Do &Not Remember")}, 2, this);
-    RadioGroup1->setGeometry(8, 8, 281, 49);
-    RadioGroup2 = new TRadioGroup(QStringLiteral("RadioGroup2"),
-        tr("Remember font between sessions"), {tr("R&emember"), tr("D&o Not Remember")}, 2, this);
-    RadioGroup2->setGeometry(8, 64, 281, 49);
-    RadioGroup3 = new TRadioGroup(QStringLiteral("RadioGroup3"),
+    RadioGroup1
+        = addGroup(QStringLiteral("RadioGroup1"), tr("Remember size and position between sessions"),
+            {tr("&Remember"), tr("Do &Not Remember")});
+    RadioGroup2 = addGroup(QStringLiteral("RadioGroup2"), tr("Remember font between sessions"),
+        {tr("R&emember"), tr("D&o Not Remember")});
+    RadioGroup3 = addGroup(QStringLiteral("RadioGroup3"),
         newMenuCaption(QString::fromUtf8(qgetenv("XDG_CURRENT_DESKTOP"))),
-        {tr("&Include"), tr("&Do Not Include")}, 2, this);
-    RadioGroup3->setGeometry(8, 120, 281, 49);
+        {tr("&Include"), tr("&Do Not Include")});
 
-    if (newMenuEntryPath().isEmpty())
+    const bool withNote = newMenuEntryPath().isEmpty();
+    if (withNote)
         withoutTemplatesFolder();
+
+    // The designed places: the groups 281 x 49 at 8, 8 / 64 / 120, the
+    // buttons 65 x 33 at 32, 120 and 208 and at 177 (OK one pixel lower),
+    // in a client area of 298 x 218. Texts that need more room make the
+    // widgets and the dialog grow; the dialog's size is fixed at what its
+    // widgets need.
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(8, 8, 9, 7);
+    layout->setSpacing(0);
+    layout->addWidget(RadioGroup1);
+    layout->addSpacing(7);
+    layout->addWidget(RadioGroup2);
+    layout->addSpacing(7);
+    layout->addWidget(RadioGroup3);
+    if (withNote) {
+        layout->addSpacing(5);
+        layout->addWidget(NewMenuNote);
+        layout->addSpacing(7);
+    } else {
+        layout->addSpacing(8);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(0);
+    buttons->setContentsMargins(24, 0, 16, 0);
+    auto *okColumn = new QVBoxLayout;
+    okColumn->setSpacing(0);
+    okColumn->addSpacing(1);
+    okColumn->addWidget(ButtonOK);
+    buttons->addLayout(okColumn);
+    buttons->addSpacing(23);
+    buttons->addWidget(ButtonCancel, 0, Qt::AlignTop);
+    buttons->addSpacing(23);
+    buttons->addWidget(ButtonHelp, 0, Qt::AlignTop);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    layOutNow(this);
+}
+
+TRadioGroup *TOptionsBox::addGroup(
+    const QString &name, const QString &caption, const QStringList &items)
+{
+    auto *group = new TRadioGroup(name, caption, items, 2, this);
+    group->setMinimumSize(281, 49);
+    return group;
 }
 
 // Without a templates folder the New-menu entry has nowhere to go: Include
@@ -111,20 +157,16 @@ void TOptionsBox::withoutTemplatesFolder()
         this);
     NewMenuNote->setObjectName(QStringLiteral("NewMenuNote"));
     NewMenuNote->setWordWrap(true);
-    const int noteHeight = NewMenuNote->heightForWidth(281);
-    NewMenuNote->setGeometry(8, 174, 281, noteHeight);
-    const int grow = noteHeight + 4;
-    for (QPushButton *button : {ButtonOK, ButtonCancel, ButtonHelp})
-        button->move(button->x(), button->y() + grow);
-    setFixedSize(width(), height() + grow);
+    // A wrapped label's height follows its width, which a dialog of fixed
+    // size does not ask for: the note's lines at the groups' width.
+    NewMenuNote->setFixedSize(281, NewMenuNote->heightForWidth(281));
 }
 
-QPushButton *TOptionsBox::addButton(
-    const QString &name, const QString &caption, int left, int top, int modalResult)
+QPushButton *TOptionsBox::addButton(const QString &name, const QString &caption, int modalResult)
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(name);
-    button->setGeometry(left, top, 65, 33);
+    button->setFixedSize(fittingButtonSize(button, QSize(65, 33)));
     button->setProperty(modalResultProperty, modalResult);
     connect(button, &QPushButton::clicked, this, [this, button] {
         // The button's result is the dialog's before the handler runs: a

@@ -52,8 +52,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *addButton(
-        const QString &name, const QString &caption, int left, int top, int modalResult);
+    QPushButton *addButton(const QString &name, const QString &caption, int modalResult);
+    TRadioGroup *addGroup(const QString &name, const QString &caption, const QStringList &items);
     void withoutTemplatesFolder();
 
     SettingsWindow &m_settings;

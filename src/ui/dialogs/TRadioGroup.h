@@ -4,12 +4,15 @@
 #include <QList>
 #include <QStringList>
 
+class QGridLayout;
 class QRadioButton;
 
 namespace tavrolin {
 
-// A captioned frame of radio buttons laid out in columns, of which at most
-// one is selected. The items are named "<group name>Item<index>".
+// A captioned frame of radio buttons laid out in columns of equal width,
+// of which at most one is selected. The items are named "<group
+// name>Item<index>". Its size hints hold the whole title and every item,
+// so a longer (translated) text makes the group grow.
 class TRadioGroup : public QGroupBox
 {
     Q_OBJECT
@@ -26,12 +29,17 @@ public:
     QRadioButton *item(int index) const { return m_items.value(index); }
     int count() const { return int(m_items.size()); }
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void layoutItems();
+    void updateItemRoom();
+    int titleWidth() const;
 
+    QGridLayout *m_layout = nullptr;
     QList<QRadioButton *> m_items;
     int m_columns = 1;
 };

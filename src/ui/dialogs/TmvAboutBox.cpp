@@ -4,12 +4,15 @@
 #include "platform/FileName.h"
 #include "ui/common/DesktopDialogs.h"
 #include "ui/common/ReadableColor.h"
+#include "ui/dialogs/FittingSize.h"
 #include "ui/dialogs/ModalResult.h"
 #include "version/VersionInfo.h"
 
 #include <QCoreApplication>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,25 +22,19 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <QVBoxLayout>
 
 namespace tavrolin {
 namespace {
 
-QLabel *addLabel(QWidget *parent, const QString &name, int left, int top)
+QLabel *addLabel(QWidget *parent, const QString &name)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     // The texts come from the program file and the application: shown as
     // they are, never as rich text.
     label->setTextFormat(Qt::PlainText);
-    label->move(left, top);
     return label;
-}
-
-void setTextAndFit(QLabel *label, const QString &text)
-{
-    label->setText(text);
-    label->adjustSize();
 }
 
 // The icon's design is one colour on a transparent ground: the colour of
@@ -83,7 +80,6 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString 
     , m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("mvAboutBox"));
-    setFixedSize(298, 218);
 
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -92,7 +88,7 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(8, 8, 281, 161);
+    Panel1->setMinimumSize(281, 161);
     QFont panelFont(QStringLiteral("MS Sans Serif"));
     panelFont.setPixelSize(13);
     panelFont.setBold(true);
@@ -100,40 +96,106 @@ TmvAboutBox::TmvAboutBox(QWidget *owner, DesktopDialogs &dialogs, const QString 
 
     OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(120, 178, 65, 33);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { done(mrOk); });
 
-    ProgramIcon = addLabel(Panel1, QStringLiteral("ProgramIcon"), 48, 20);
-    ProgramIcon->resize(32, 32);
+    ProgramIcon = addLabel(Panel1, QStringLiteral("ProgramIcon"));
+    ProgramIcon->setFixedSize(32, 32);
     ProgramIcon->setAlignment(Qt::AlignCenter);
-    ProductName = addLabel(Panel1, QStringLiteral("ProductName"), 120, 16);
-    Version = addLabel(Panel1, QStringLiteral("Version"), 120, 40);
-    Copyright = addLabel(Panel1, QStringLiteral("Copyright"), 20, 80);
+    ProductName = addLabel(Panel1, QStringLiteral("ProductName"));
+    Version = addLabel(Panel1, QStringLiteral("Version"));
+    Copyright = addLabel(Panel1, QStringLiteral("Copyright"));
 
-    WebLink = addLabel(Panel1, QStringLiteral("WebLink"), 22, 116);
+    WebLink = addLabel(Panel1, QStringLiteral("WebLink"));
     WebLink->setWordWrap(true);
     WebLink->setText(homePageAddress());
-    WebLink->resize(240, WebLink->heightForWidth(240));
+    // The link wraps within its 240 pixels; a dialog of fixed size does not
+    // ask a wrapped label for its height, so the lines' height is its own.
+    WebLink->setFixedSize(240, WebLink->heightForWidth(240));
     applyLinkColor();
     WebLink->setCursor(Qt::PointingHandCursor);
     WebLink->installEventFilter(this);
 
     OKButton->setFocus();
     FormCreate(exeName.isEmpty() ? programFilePath() : exeName);
+    OKButton->setFixedSize(fittingButtonSize(OKButton, QSize(65, 33)));
+    layOut();
+}
+
+// The designed places, in a client area of 298 x 218: the panel 281 x 161
+// at 8, 8; in it the icon at 48, 20, the product name and the version at
+// 120, 16 and 120, 40, the copyright line at 20, 80 and the link at 22,
+// 116; the OK button 65 x 33 at 120, 178. A label whose text needs more
+// room moves the ones below or beside it on; the dialog's size is fixed at
+// what its widgets need.
+void TmvAboutBox::layOut()
+{
+    // The layout's room starts inside the panel's frame.
+    const int frame = Panel1->frameWidth();
+
+    auto *iconColumn = new QVBoxLayout;
+    iconColumn->setSpacing(0);
+    iconColumn->addSpacing(20 - 16);
+    iconColumn->addWidget(ProgramIcon);
+    iconColumn->addStretch();
+
+    auto *titles = new QGridLayout;
+    titles->setSpacing(0);
+    titles->addWidget(ProductName, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    titles->setRowMinimumHeight(0, 40 - 16);
+    titles->addWidget(Version, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    titles->setRowMinimumHeight(1, 80 - 40);
+
+    auto *heading = new QHBoxLayout;
+    heading->setSpacing(0);
+    heading->addSpacing(48 - 20);
+    heading->addLayout(iconColumn);
+    heading->addSpacing(120 - 48 - 32);
+    heading->addLayout(titles);
+    heading->addStretch();
+
+    auto *link = new QHBoxLayout;
+    link->setSpacing(0);
+    link->addSpacing(22 - 20);
+    link->addWidget(WebLink, 0, Qt::AlignTop);
+    link->addStretch();
+
+    auto *panel = new QGridLayout(Panel1);
+    panel->setSpacing(0);
+    panel->setContentsMargins(20 - frame, 16 - frame, 281 - 22 - 240 - frame, 0);
+    panel->addLayout(heading, 0, 0);
+    panel->addWidget(Copyright, 1, 0, Qt::AlignLeft | Qt::AlignTop);
+    panel->setRowMinimumHeight(1, 116 - 80);
+    panel->addLayout(link, 2, 0);
+    panel->setRowStretch(3, 1);
+
+    auto *button = new QHBoxLayout;
+    button->setSpacing(0);
+    button->addSpacing(120 - 8);
+    button->addWidget(OKButton);
+    button->addStretch();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(8, 8, 9, 7);
+    layout->setSpacing(0);
+    layout->addWidget(Panel1);
+    layout->addSpacing(178 - 8 - 161);
+    layout->addLayout(button);
+    layOutNow(this);
 }
 
 void TmvAboutBox::FormCreate(const QString &exeName)
 {
     const VersionInfo info = VersionInfo::fromFile(exeName);
-    setTextAndFit(Version, tr("Version %1").arg(info.productVersionText()));
-    setTextAndFit(Copyright, info.stringValue(QStringLiteral("LegalCopyright")));
+    Version->setText(tr("Version %1").arg(info.productVersionText()));
+    Copyright->setText(info.stringValue(QStringLiteral("LegalCopyright")));
 
     const QString title = QGuiApplication::applicationDisplayName();
     setWindowTitle(tr("About %1").arg(title));
     ensureResources();
     applyIconColor();
-    setTextAndFit(ProductName, title);
+    ProductName->setText(title);
 }
 
 bool TmvAboutBox::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,7 @@ protected:
 
 private:
     void FormCreate(const QString &exeName);
+    void layOut();
     void applyLinkColor();
     void applyIconColor();
 

@@ -1,6 +1,8 @@
 #include "ui/dialogs/TOptionsBox.h"
 #include "FakeDesktopDialogs.h"
 #include "FakeSettingsWindow.h"
+#include "LongerTexts.h"
+#include "WidgetPlacement.h"
 #include "settings/DesktopRegistration.h"
 #include "ui/common/DesktopDialogsHolder.h"
 #include "ui/dialogs/ModalResult.h"
@@ -99,6 +101,7 @@ private slots:
     void cleanup();
 
     void dialog_hasItsDesignedLayout();
+    void longerTexts_growTheDialog();
     void newMenuCaption_namesTheDesktopsFileManager_data();
     void newMenuCaption_namesTheDesktopsFileManager();
     void activate_showsCurrentChoices_data();
@@ -243,6 +246,53 @@ void TOptionsBoxTest::dialog_hasItsDesignedLayout()
         QVERIFY(group->item(0)->geometry().right() < group->item(1)->x());
         QVERIFY(group->rect().contains(group->item(1)->geometry()));
         QCOMPARE(group->ItemIndex(), -1);
+    }
+}
+
+// Texts longer than the English ones widen the buttons and groups that
+// hold them, and the dialog with them; each widget keeps its place in the
+// order of the design, apart from the others.
+void TOptionsBoxTest::longerTexts_growTheDialog()
+{
+    test::LongerTexts longer;
+    QCoreApplication::installTranslator(&longer);
+    TOptionsBox box(*m_host, m_host->openHelpPage(), &m_host->window);
+    QCoreApplication::removeTranslator(&longer);
+    QCOMPARE(box.ButtonCancel->text(), u"&Cancel Cancel"_qs);
+
+    QVERIFY2(box.width() > 298, qPrintable(QString::number(box.width())));
+    QVERIFY(box.height() >= 218);
+    QCOMPARE(box.minimumSize(), box.size()); // still not resizable
+    QCOMPARE(box.maximumSize(), box.size());
+    QVERIFY2(test::misplacedWidgets(&box).isEmpty(),
+        qPrintable(test::misplacedWidgets(&box).join(u'\n')));
+
+    const int margin = box.style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, box.ButtonOK);
+    int left = 0;
+    for (QPushButton *button : {box.ButtonOK, box.ButtonCancel, box.ButtonHelp}) {
+        const int textWidth
+            = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+        QVERIFY2(button->width() >= textWidth + 2 * margin, qPrintable(button->objectName()));
+        QCOMPARE(button->height(), 33);
+        QVERIFY(button->x() > left); // left to right, below the groups
+        QVERIFY(button->y() > box.RadioGroup3->geometry().bottom());
+        left = button->geometry().right();
+    }
+    int top = 0;
+    for (TRadioGroup *group : {box.RadioGroup1, box.RadioGroup2, box.RadioGroup3}) {
+        QVERIFY(group->y() > top);
+        top = group->geometry().bottom();
+        QVERIFY(group->width() >= 281);
+        QVERIFY(group->width() >= group->minimumSizeHint().width());
+        QVERIFY(group->height() >= 49);
+        for (int i = 0; i < group->count(); ++i) {
+            QVERIFY2(group->item(i)->width() >= group->item(i)->sizeHint().width(),
+                qPrintable(group->item(i)->text()));
+        }
+        // Two columns of one width.
+        QCOMPARE(group->item(0)->y(), group->item(1)->y());
+        QCOMPARE(group->item(0)->width(), group->item(1)->width());
+        QVERIFY(group->item(0)->geometry().right() < group->item(1)->x());
     }
 }
 

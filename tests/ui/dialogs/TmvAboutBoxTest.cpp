@@ -1,6 +1,8 @@
 #include "ui/dialogs/TmvAboutBox.h"
 #include "FakeDesktopDialogs.h"
+#include "LongerTexts.h"
 #include "Resources.h"
+#include "WidgetPlacement.h"
 #include "ui/dialogs/ModalResult.h"
 
 #include <QApplication>
@@ -73,6 +75,7 @@ private slots:
     void programIcon_standsOutFromTheFace();
     void programFileWithoutVersionInfo_showsEmptyTexts();
     void textsFromData_areShownAsTheyAre();
+    void longerTexts_growTheDialog();
     void showAbout_closesByEveryWay_data();
     void showAbout_closesByEveryWay();
     void visitHomePage_opensHomePageWithoutDialog();
@@ -249,6 +252,43 @@ void TmvAboutBoxTest::textsFromData_areShownAsTheyAre()
     for (const QLabel *label : {box.ProductName, box.Version, box.Copyright, box.WebLink})
         QCOMPARE(label->textFormat(), Qt::PlainText);
     QVERIFY(box.ProductName->width() >= box.ProductName->fontMetrics().horizontalAdvance(name));
+}
+
+// Longer texts (a translation, a longer product name) make the labels and
+// the dialog grow; the labels keep their order and stay apart.
+void TmvAboutBoxTest::longerTexts_growTheDialog()
+{
+    test::LongerTexts longer;
+    QCoreApplication::installTranslator(&longer);
+    QGuiApplication::setApplicationDisplayName(u"Tavrolin Tavrolin Tavrolin Tavrolin"_qs);
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&longer);
+        QGuiApplication::setApplicationDisplayName(u"Tavrolin"_qs);
+    });
+    TmvAboutBox box(nullptr, m_dialogs);
+    QCOMPARE(box.Version->text(), u"Version 0.8 Version 0.8"_qs);
+
+    QVERIFY2(box.width() > 298, qPrintable(QString::number(box.width())));
+    QCOMPARE(box.minimumSize(), box.size());
+    QCOMPARE(box.maximumSize(), box.size());
+    QVERIFY2(test::misplacedWidgets(&box).isEmpty(),
+        qPrintable(test::misplacedWidgets(&box).join(u'\n')));
+    for (QLabel *label : {box.ProductName, box.Version, box.Copyright}) {
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QVERIFY(label->height() >= label->sizeHint().height());
+    }
+    QCOMPARE(box.WebLink->width(), 240);
+    QVERIFY(box.WebLink->height() >= box.WebLink->heightForWidth(240));
+    QVERIFY(box.Panel1->width() > 281);
+
+    // Where the design has them, one after the other.
+    QCOMPARE(box.ProgramIcon->geometry(), QRect(48, 20, 32, 32));
+    QCOMPARE(box.ProductName->pos(), QPoint(120, 16));
+    QCOMPARE(box.Version->pos(), QPoint(120, 40));
+    QVERIFY(box.Copyright->y() >= 80);
+    QVERIFY(box.WebLink->y() > box.Copyright->geometry().bottom());
+    QVERIFY(box.OKButton->y() > box.Panel1->geometry().bottom());
+    QVERIFY(box.OKButton->width() >= 65);
 }
 
 void TmvAboutBoxTest::showAbout_closesByEveryWay_data()
