@@ -135,7 +135,12 @@ Einträge werden ab 1 gezählt.
         <translation>„%1…“ (%2 Zeichen) löschen?</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+103"/>
+        <source>(untitled)</source>
+        <translation>(unbenannt)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>%1 - Editing %2</source>
         <translation>%1 - Bearbeiten von %2</translation>
     </message>
@@ -505,7 +510,7 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>TmvAboutBox</name>
     <message>
-        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="+211"/>
+        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="+273"/>
         <source>https://morvane.example/tavrolin</source>
         <translation>https://morvane.example/tavrolin</translation>
     </message>
@@ -836,7 +841,7 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>tavrolin::TOptionsBox</name>
     <message>
-        <location filename="../src/ui/dialogs/TOptionsBox.cpp" line="+59"/>
+        <location filename="../src/ui/dialogs/TOptionsBox.cpp" line="+62"/>
         <source>tvl file in the file manager New context menu</source>
         <translation>tvl-Datei im Dateimanager unter „Neu“</translation>
     </message>
@@ -851,7 +856,7 @@ Einträge werden ab 1 gezählt.
         <translation>Tavrolin-Optionen</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -881,12 +886,12 @@ Einträge werden ab 1 gezählt.
         <translation>&amp;Nicht merken</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>Remember font between sessions</source>
         <translation>Schriftart zwischen Sitzungen merken</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>R&amp;emember</source>
         <translation>M&amp;erken</translation>
     </message>
@@ -896,7 +901,7 @@ Einträge werden ab 1 gezählt.
         <translation>Ni&amp;cht merken</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>&amp;Include</source>
         <translation>A&amp;ufnehmen</translation>
     </message>
@@ -906,7 +911,7 @@ Einträge werden ab 1 gezählt.
         <translation>Nich&amp;t aufnehmen</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+59"/>
         <source>Include is not available: there is no templates folder. Create ~/Templates (or set XDG_TEMPLATES_DIR in ~/.config/user-dirs.dirs) to offer .tvl files there.</source>
         <translation>„Aufnehmen“ ist nicht verfügbar: Es gibt keinen Vorlagenordner. Legen Sie ~/Templates an (oder setzen Sie XDG_TEMPLATES_DIR in ~/.config/user-dirs.dirs), um dort .tvl-Dateien anzubieten.</translation>
     </message>
@@ -914,12 +919,12 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>tavrolin::TmvAboutBox</name>
     <message>
-        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="-110"/>
+        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="-176"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+94"/>
         <source>Version %1</source>
         <translation>Version %1</translation>
     </message>

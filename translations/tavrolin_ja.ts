@@ -134,7 +134,12 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>「%1…」(%2 文字) を削除しますか?</translation>
     </message>
     <message>
-        <location line="+105"/>
+        <location line="+103"/>
+        <source>(untitled)</source>
+        <translation>(無題)</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>%1 - Editing %2</source>
         <translation>%1 - %2 を編集中</translation>
     </message>
@@ -503,7 +508,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>TmvAboutBox</name>
     <message>
-        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="+211"/>
+        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="+273"/>
         <source>https://morvane.example/tavrolin</source>
         <translation>https://morvane.example/tavrolin</translation>
     </message>
@@ -833,7 +838,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>tavrolin::TOptionsBox</name>
     <message>
-        <location filename="../src/ui/dialogs/TOptionsBox.cpp" line="+59"/>
+        <location filename="../src/ui/dialogs/TOptionsBox.cpp" line="+62"/>
         <source>tvl file in the file manager New context menu</source>
         <translation>ファイル マネージャーの [新規作成] に tvl ファイル</translation>
     </message>
@@ -848,7 +853,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>Tavrolin のオプション</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+8"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
@@ -878,12 +883,12 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>記憶しない(&amp;N)</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+1"/>
         <source>Remember font between sessions</source>
         <translation>フォントをセッション間で記憶</translation>
     </message>
     <message>
-        <location line="+0"/>
+        <location line="+1"/>
         <source>R&amp;emember</source>
         <translation>記憶する(&amp;E)</translation>
     </message>
@@ -893,7 +898,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>記憶しない(&amp;O)</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>&amp;Include</source>
         <translation>表示する(&amp;I)</translation>
     </message>
@@ -903,7 +908,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>表示しない(&amp;D)</translation>
     </message>
     <message>
-        <location line="+13"/>
+        <location line="+59"/>
         <source>Include is not available: there is no templates folder. Create ~/Templates (or set XDG_TEMPLATES_DIR in ~/.config/user-dirs.dirs) to offer .tvl files there.</source>
         <translation>[表示する] は使えません: テンプレート フォルダーがありません。~/Templates を作成する (または ~/.config/user-dirs.dirs で XDG_TEMPLATES_DIR を設定する) と、そこに .tvl ファイルを表示できます。</translation>
     </message>
@@ -911,12 +916,12 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>tavrolin::TmvAboutBox</name>
     <message>
-        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="-110"/>
+        <location filename="../src/ui/dialogs/TmvAboutBox.cpp" line="-176"/>
         <source>OK</source>
         <translation>OK</translation>
     </message>
     <message>
-        <location line="+28"/>
+        <location line="+94"/>
         <source>Version %1</source>
         <translation>バージョン %1</translation>
     </message>

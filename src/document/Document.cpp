@@ -162,10 +162,17 @@ std::optional<QString> Document::runDialog(bool save)
     return save ? m_view.executeSaveDialog() : m_view.executeOpenDialog();
 }
 
+QString Document::nameForDisplay(const QString &fileName, bool lastPartOnly)
+{
+    if (fileName == untitledName())
+        return QCoreApplication::translate("Document", "(untitled)");
+    return fileNameForDisplay(lastPartOnly ? lastPartOfFileName(fileName) : fileName);
+}
+
 QString Document::captionFor(
     const QString &applicationTitle, bool editMode, const QString &fileName)
 {
-    const QString shortName = fileNameForDisplay(lastPartOfFileName(fileName));
+    const QString shortName = nameForDisplay(fileName, true);
     return editMode
         ? QCoreApplication::translate("Document", "%1 - Editing %2")
               .arg(applicationTitle, shortName)
@@ -219,7 +226,7 @@ bool Document::save(bool askBeforeOverwrite)
     if (askBeforeOverwrite && fileChangedOnDisk()
         && !ask(QCoreApplication::translate(
             "Document", "The file %1 was changed by another program. Overwrite it?")
-                    .arg(fileNameForDisplay(m_currentFileName))))
+                    .arg(nameForDisplay(m_currentFileName))))
         return false;
     m_items.SaveToFile(m_currentFileName);
     restorer.keep();
@@ -238,7 +245,7 @@ bool Document::QuerySave()
     if (!m_modified)
         return true;
     if (!ask(QCoreApplication::translate("Document", "Save %1?")
-                 .arg(fileNameForDisplay(m_currentFileName))))
+                 .arg(nameForDisplay(m_currentFileName))))
         return true;
     return SaveDocument();
 }

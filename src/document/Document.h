@@ -44,6 +44,11 @@ public:
     Document &operator=(const Document &) = delete;
 
     static QString untitledName() { return QStringLiteral("(untitled)"); }
+    // `fileName` as the user reads it: the untitled name in the user's
+    // language (it stays "(untitled)" where it is stored), a name's bytes
+    // that are not text as U+FFFD. The whole path, or with `lastPartOnly`
+    // the part after the last separator.
+    static QString nameForDisplay(const QString &fileName, bool lastPartOnly = false);
 
     ItemList &items() { return m_items; }
     const ItemList &items() const { return m_items; }

@@ -1,13 +1,15 @@
 #include "platform/Translations.h"
+#include "WidgetPlacement.h"
+#include "document/Document.h"
 #include "document/ListFileCommands.h"
 #include "platform/Errors.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/dialogs/InsertOptionsBox.h"
+#include "ui/list/ItemListView.h"
 #include "ui/main/ConflictCopyBar.h"
 #include "ui/main/ItemInsertion.h"
 #include "ui/main/TForm1.h"
 #include "ui/main/WindowNotice.h"
-#include "WidgetPlacement.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -464,6 +466,23 @@ private slots:
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));
         QVERIFY2(shown.repeated.isEmpty(), qPrintable(shown.repeated.join(u'\n')));
         QVERIFY2(shown.clipped.isEmpty(), qPrintable(shown.clipped.join(u'\n')));
+    }
+
+    // The untitled document's name is shown in the user's language, where
+    // it is kept as "(untitled)"; a file of that name keeps its name.
+    void untitledName_isShownTranslated()
+    {
+        installTranslations(QLocale(QLocale::German, QLocale::Germany));
+        const QString untitled = Document::untitledName();
+        QCOMPARE(untitled, u"(untitled)"_qs);
+        QCOMPARE(Document::captionFor(u"Tavrolin"_qs, true, untitled),
+            u"Tavrolin - Bearbeiten von (unbenannt)"_qs);
+        QCOMPARE(ItemListView::accessibleNameFor(untitled, false),
+            u"Einträge, (unbenannt) wird verwendet"_qs);
+        QCOMPARE(Document::nameForDisplay(untitled), u"(unbenannt)"_qs);
+        QCOMPARE(Document::captionFor(u"Tavrolin"_qs, false, u"/lists/(untitled)"_qs),
+            u"Tavrolin - (untitled)"_qs);
+        QCOMPARE(Document::nameForDisplay(u"/lists/(untitled)"_qs), u"/lists/(untitled)"_qs);
     }
 
     // The notices and the conflict line that the main window shows in turn.

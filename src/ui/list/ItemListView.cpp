@@ -1,7 +1,7 @@
 #include "ui/list/ItemListView.h"
 
+#include "document/Document.h"
 #include "document/ItemListModel.h"
-#include "platform/FileName.h"
 #include "ui/list/ColumnWidthTracker.h"
 #include "ui/list/ItemDelegate.h"
 #include "ui/list/ItemListAccessible.h"
@@ -178,7 +178,7 @@ QString ItemListView::accessibleNameFor(const QString &fileName, bool editMode)
 {
     if (fileName.isEmpty())
         return tr("Items");
-    const QString shown = fileNameForDisplay(lastPartOfFileName(fileName));
+    const QString shown = Document::nameForDisplay(fileName, true);
     return editMode ? tr("Items, editing %1").arg(shown) : tr("Items, using %1").arg(shown);
 }
 
