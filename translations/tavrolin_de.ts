@@ -458,9 +458,22 @@ Einträge werden ab 1 gezählt.
     </message>
 </context>
 <context>
+    <name>QFontDialog</name>
+    <message>
+        <location filename="../src/ui/common/QtDesktopDialogs.cpp" line="+111"/>
+        <source>Stri&amp;keout</source>
+        <translation>&amp;Durchgestrichen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wr&amp;iting System</source>
+        <translation>Schrifts&amp;ystem</translation>
+    </message>
+</context>
+<context>
     <name>QtDesktopDialogs</name>
     <message>
-        <location filename="../src/ui/common/QtDesktopDialogs.cpp" line="+123"/>
+        <location line="+21"/>
         <source>&amp;Colour...</source>
         <translation>&amp;Farbe...</translation>
     </message>

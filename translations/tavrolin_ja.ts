@@ -456,9 +456,22 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
     </message>
 </context>
 <context>
+    <name>QFontDialog</name>
+    <message>
+        <location filename="../src/ui/common/QtDesktopDialogs.cpp" line="+111"/>
+        <source>Stri&amp;keout</source>
+        <translation>取り消し線(&amp;K)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wr&amp;iting System</source>
+        <translation>言語(&amp;I)</translation>
+    </message>
+</context>
+<context>
     <name>QtDesktopDialogs</name>
     <message>
-        <location filename="../src/ui/common/QtDesktopDialogs.cpp" line="+123"/>
+        <location line="+21"/>
         <source>&amp;Colour...</source>
         <translation>色(&amp;C)...</translation>
     </message>

@@ -61,9 +61,9 @@ QString installTranslations(const QLocale &locale)
     // ":/translations/tavrolin_de.qm": "de".
     const QString file = program->filePath().section(u'/', -1);
     const QString language = file.mid(9, file.size() - 9 - 3);
-    QCoreApplication::installTranslator(program.get());
-    current.program = std::move(program);
 
+    // Qt's first: the translator installed last is asked first, so the
+    // program's own translation of a text of Qt's wins.
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(QStringLiteral("qtbase_") + language, folder)) {
         QCoreApplication::installTranslator(qt.get());
@@ -71,6 +71,8 @@ QString installTranslations(const QLocale &locale)
     } else {
         qCWarning(lcUi, "Qt's own texts have no %s translation here", qUtf8Printable(language));
     }
+    QCoreApplication::installTranslator(program.get());
+    current.program = std::move(program);
     return language;
 }
 

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -184,11 +185,14 @@ QStringList clippedTexts(QWidget *window)
             fits = label->heightForWidth(label->width()) <= label->height();
         } else if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
             // A push button's size hint has a minimum width of the style's;
-            // its text needs its own width and the style's margins.
+            // its text needs its own width, the style's margin and the
+            // frame on either side (as Qt's common style measures it).
             const QString text = QString(button->text()).remove(u'&');
-            const int margin
-                = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-            fits = button->fontMetrics().horizontalAdvance(text) + 2 * margin <= button->width();
+            const QStyle *style = button->style();
+            const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+            const int frame = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+            fits = button->fontMetrics().horizontalAdvance(text) + margin + 2 * frame
+                <= button->width();
         } else {
             fits = widget->sizeHint().width() <= widget->width();
         }
@@ -283,6 +287,8 @@ class TranslationsTest : public QObject
             return inspectModal([&] { m_form->MenuClick(action("Options1")); });
         if (window == u"Insert Options")
             return inspectModal([&] { m_form->InsertOptions1Click(); });
+        if (window == u"Font")
+            return inspectModal([&] { m_form->Font1Click(); });
         if (window == u"error display")
             return inspectModal([] {
                 showStandardError(
@@ -426,7 +432,7 @@ private slots:
             {"de_DE", QLocale(QLocale::German, QLocale::Germany)},
             {"ja_JP", QLocale(QLocale::Japanese, QLocale::Japan)}};
         for (const auto &[name, locale] : locales) {
-            for (const char *window : {"main window", "About", "Options", "Insert Options",
+            for (const char *window : {"main window", "About", "Options", "Insert Options", "Font",
                      "error display", "save question", "delete question", "Open", "Save As"})
                 QTest::addRow("%s, %s", name, window) << locale << QString::fromLatin1(window);
         }
@@ -458,9 +464,16 @@ private slots:
                 || text.toDouble() != 0
                 || (text.startsWith(u'&') && text.size() > 1 && text.at(1).isDigit());
         };
+        // The Font dialog's names of scripts, as Qt's own translation gives
+        // them: German writes "Devanagari" as English does.
+        QStringList scriptNames;
+        for (int system = QFontDatabase::Any + 1; system < QFontDatabase::WritingSystemsCount;
+             ++system)
+            scriptNames << QFontDatabase::writingSystemName(QFontDatabase::WritingSystem(system));
         QStringList untranslated;
         for (const Shown &text : shown.texts) {
-            if (english.contains(text.text) && !meantToStay(text.text))
+            if (english.contains(text.text) && !meantToStay(text.text)
+                && !scriptNames.contains(text.text))
                 untranslated << text.where + u" \"" + text.text + u'"';
         }
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(u'\n')));

@@ -102,6 +102,16 @@ std::unique_ptr<QFontDialog> makeFontDialog(
     return std::make_unique<QFontDialog>(namedAsDrawn(current, withoutStyles), parent);
 }
 
+// Captions of Qt's font dialog that the program translates itself, ahead
+// of Qt's own translation: Qt's German gives Size and Strikeout the same
+// access letter ("&Größe", "Durch&gestrichen"), and Writing System the
+// letter of Font ("&Schriftart", "&Schriftsystem"). Only these two are
+// listed; Qt's translation gives the rest.
+[[maybe_unused]] constexpr const char *fontDialogCaptions[] = {
+    QT_TRANSLATE_NOOP("QFontDialog", "Stri&keout"),
+    QT_TRANSLATE_NOOP("QFontDialog", "Wr&iting System"),
+};
+
 // The font dialog's text colour: a swatch of it, "&Colour..." to choose
 // one in the colour dialog, "Default colour" to go back to the desktop's
 // own text colour. The row stands under the dialog's effects (Strikeout,
