@@ -19,8 +19,13 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS LinguistTools)
 
 set(TAVROLIN_LANGUAGES de ja)
 set(TAVROLIN_TS_FILES)
+# The help pages: docs/tavrolin.htm in English and docs/tavrolin.<language>.htm
+# in each language, beside the program; Help > Contents opens the one of
+# the program's language.
+set(TAVROLIN_HELP_PAGES ${PROJECT_SOURCE_DIR}/docs/tavrolin.htm)
 foreach(language IN LISTS TAVROLIN_LANGUAGES)
   list(APPEND TAVROLIN_TS_FILES ${PROJECT_SOURCE_DIR}/translations/tavrolin_${language}.ts)
+  list(APPEND TAVROLIN_HELP_PAGES ${PROJECT_SOURCE_DIR}/docs/tavrolin.${language}.htm)
 endforeach()
 
 # Qt's own translations: those of the host's Qt (the Qt for Windows here is

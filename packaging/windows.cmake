@@ -5,7 +5,8 @@
 #
 # One folder holds everything, as Windows programs are laid out:
 #   tavrolin.exe          the program file (its version resource and icon inside)
-#   tavrolin.htm          its help page, which the program looks for beside it
+#   tavrolin.htm          its help page, which the program looks for beside it,
+#   tavrolin.de.htm ...   and the page in each language
 #   Qt6Core.dll, Qt6Gui.dll, Qt6Widgets.dll and the MinGW runtime DLLs
 #   platforms/qwindows.dll, styles/qwindowsvistastyle.dll   Qt's plugins,
 #                         which Qt finds in the program's folder
@@ -14,7 +15,7 @@
 # an uninstaller; the file type is the program's own to register at start.
 
 install(TARGETS tavrolin RUNTIME DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/tavrolin.htm DESTINATION .)
+install(FILES ${TAVROLIN_HELP_PAGES} DESTINATION .)
 install(FILES
     ${TAVROLIN_QT_PREFIX}/bin/Qt6Core.dll
     ${TAVROLIN_QT_PREFIX}/bin/Qt6Gui.dll

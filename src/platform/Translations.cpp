@@ -22,6 +22,7 @@ struct Installed
 {
     std::unique_ptr<QTranslator> program;
     std::unique_ptr<QTranslator> qt;
+    QString language;
 };
 
 Installed &installed()
@@ -39,6 +40,11 @@ void remove(std::unique_ptr<QTranslator> &translator)
 
 } // namespace
 
+QString installedLanguage()
+{
+    return installed().language;
+}
+
 QStringList translatedLanguages()
 {
     // The build's list (cmake/TavrolinTranslations.cmake).
@@ -52,6 +58,7 @@ QString installTranslations(const QLocale &locale)
     Installed &current = installed();
     remove(current.program);
     remove(current.qt);
+    current.language.clear();
 
     auto program = std::make_unique<QTranslator>();
     // Tries each of the locale's languages in turn, then each without its
@@ -73,6 +80,7 @@ QString installTranslations(const QLocale &locale)
     }
     QCoreApplication::installTranslator(program.get());
     current.program = std::move(program);
+    current.language = language;
     return language;
 }
 

@@ -17,6 +17,10 @@ namespace tavrolin {
 // an application object (QCoreApplication or above).
 QString installTranslations(const QLocale &locale);
 
+// The language the last installTranslations installed ("de", "ja"), or
+// empty for English.
+QString installedLanguage();
+
 // The languages the program is translated into, besides English.
 QStringList translatedLanguages();
 

@@ -46,8 +46,9 @@ reg_has_key() { "$wine" reg query "$1" >/dev/null 2>&1; }
 user_folder=$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local 2>/dev/null | grep -v /Public/ | head -n 1)
 [ -n "$user_folder" ] || fail "the Wine prefix has no user folder"
 installed=$user_folder/Programs/Tavrolin
-for file in tavrolin.exe tavrolin.htm Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
-  libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll platforms/qwindows.dll Uninstall.exe; do
+for file in tavrolin.exe tavrolin.htm tavrolin.de.htm tavrolin.ja.htm \
+  Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll \
+  platforms/qwindows.dll Uninstall.exe; do
   [ -f "$installed/$file" ] || fail "the installer did not install $file: $(cd "$installed" 2>/dev/null && find . | head -n 30)"
 done
 start_menu=$(dirname "$user_folder")/Roaming/Microsoft/Windows/Start\ Menu/Programs

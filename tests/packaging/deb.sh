@@ -48,6 +48,8 @@ expected=$(sort <<'LIST'
 ./usr/bin/tavrolin -> ../lib/tavrolin/tavrolin
 ./usr/lib/tavrolin/tavrolin
 ./usr/lib/tavrolin/tavrolin.htm
+./usr/lib/tavrolin/tavrolin.de.htm
+./usr/lib/tavrolin/tavrolin.ja.htm
 ./usr/share/applications/tavrolin.desktop
 ./usr/share/doc/tavrolin/copyright
 ./usr/share/icons/hicolor/16x16/apps/tavrolin.png

@@ -53,7 +53,9 @@ target=$(readlink "$prefix/bin/tavrolin")
 installed=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | sort)
 expected="bin/tavrolin
 lib/tavrolin/tavrolin
+lib/tavrolin/tavrolin.de.htm
 lib/tavrolin/tavrolin.htm
+lib/tavrolin/tavrolin.ja.htm
 share/applications/tavrolin.desktop
 share/doc/tavrolin/copyright
 $(for size in $icon_sizes; do echo "share/icons/hicolor/${size}x${size}/apps/tavrolin.png"; done)

@@ -10,7 +10,9 @@
 #   4. Help > About opens "About Tavrolin", and the installed program file
 #      carries the version it shows ("Version 0.8");
 #   5. a second start through bin/tavrolin refreshes no desktop cache, and
-#      the program ends cleanly with Alt+X.
+#      the program ends cleanly with Alt+X;
+#   6. in German, Help > Contents opens the German page lib/tavrolin/
+#      tavrolin.de.htm, and File > Exit is reached by its German letters.
 # Every wait is bounded.
 #
 # usage: installed_program.sh <cmake> <build dir> <print_version helper>
@@ -30,6 +32,7 @@ prefix=$work/prefix
 share=$prefix/share
 program=$(realpath "$prefix/lib/tavrolin/tavrolin")
 helppage=$(realpath "$prefix/lib/tavrolin")/tavrolin.htm
+german_helppage=$(realpath "$prefix/lib/tavrolin")/tavrolin.de.htm
 
 # The user: nothing but the installed files, whose caches are built as the
 # Debian triggers build them.
@@ -122,5 +125,26 @@ focus "$wid2"
 key alt+x
 wait_for_exit "Alt+X did not end the program started through bin/tavrolin"
 [ "$status" -eq 0 ] || { cat "$work/run2.log" >&2; fail "the program ended with status $status"; }
+
+# --- 6. in German ---
+: >"$work/opened"
+LANG=de_DE.UTF-8 LANGUAGE=de "$prefix/bin/tavrolin" >"$work/run3.log" 2>&1 &
+pid=$!
+wait_until 60 has_window 'Tavrolin - .*' || { cat "$work/run3.log" >&2; fail "in German the program showed no main window"; }
+wid3=$(window_named 'Tavrolin - .*')
+focus "$wid3"
+key F1
+wait_until 15 test -s "$work/opened" || fail "in German F1 asked the desktop to open nothing"
+opened=$(head -n1 "$work/opened")
+case $opened in
+  "file://$german_helppage" | "$german_helppage") ;;
+  *) fail "in German F1 opened '$opened', not $german_helppage" ;;
+esac
+# Datei > Beenden
+focus "$wid3"
+key alt+d
+key b
+wait_for_exit "in German, Alt+D B (Datei > Beenden) did not end the program"
+[ "$status" -eq 0 ] || { cat "$work/run3.log" >&2; fail "the program ended with status $status"; }
 
 echo "installed program: OK"

@@ -6,6 +6,7 @@
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "platform/Logging.h"
+#include "platform/Translations.h"
 #include "settings/RecentLists.h"
 #include "settings/Settings.h"
 #include "settings/UserDataFolder.h"
@@ -442,7 +443,7 @@ void TForm1::MenuClick(QAction *sender)
         ShowOptions(
             m_settings, [this] { openHelpPage(); }, this);
     } else if (sender == m.Contents1) {
-        m_dialogs->openUrl(fileUrl(helpPagePathFor(programFilePath())));
+        m_dialogs->openUrl(fileUrl(helpPagePathFor(programFilePath(), installedLanguage())));
     } else if (sender == m.VisitHomePage1) {
         WebLinkClick(*m_dialogs);
     } else if (sender == m.About1) {
@@ -464,6 +465,15 @@ QString TForm1::helpPagePathFor(const QString &programPath)
     if (dot >= nameStart)
         return programPath.left(dot) + QStringLiteral(".htm");
     return programPath + QStringLiteral(".htm");
+}
+
+QString TForm1::helpPagePathFor(const QString &programPath, const QString &language)
+{
+    const QString english = helpPagePathFor(programPath);
+    if (language.isEmpty())
+        return english;
+    const QString translated = english.chopped(4) + u'.' + language + QStringLiteral(".htm");
+    return isExistingNonFolder(translated) ? translated : english;
 }
 
 void TForm1::StayonTop1Click()

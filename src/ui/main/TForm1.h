@@ -128,6 +128,10 @@ public:
     // The help page for a program file: its extension replaced by ".htm",
     // or ".htm" appended when it has none.
     static QString helpPagePathFor(const QString &programPath);
+    // The help page in `language` ("de": "tavrolin.de.htm" beside
+    // "tavrolin.htm") when there is one, else the English page of
+    // helpPagePathFor.
+    static QString helpPagePathFor(const QString &programPath, const QString &language);
 
     // --- DocumentView: what the document needs of the window ---
     QString applicationTitle() const override;

@@ -696,6 +696,45 @@ private slots:
         QVERIFY(m_dialogs->errors.isEmpty());
     }
 
+    // The help page in the program's language where there is one beside
+    // the English page; the English page otherwise.
+    void helpPage_inTheUsersLanguage_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("pages");
+        QTest::addColumn<QString>("shown");
+        const QStringList both{u"tavrolin.htm"_qs, u"tavrolin.de.htm"_qs};
+        QTest::addRow("German") << "tavrolin"
+                                << "de" << both << "tavrolin.de.htm";
+        QTest::addRow("German, .exe") << "tavrolin.exe"
+                                      << "de" << both << "tavrolin.de.htm";
+        QTest::addRow("English") << "tavrolin"
+                                 << "" << both << "tavrolin.htm";
+        QTest::addRow("Japanese, no page") << "tavrolin"
+                                           << "ja" << both << "tavrolin.htm";
+        QTest::addRow("German page is a folder")
+            << "tavrolin"
+            << "de" << QStringList{u"tavrolin.htm"_qs, u"tavrolin.de.htm/"_qs} << "tavrolin.htm";
+    }
+
+    void helpPage_inTheUsersLanguage()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, language);
+        QFETCH(QStringList, pages);
+        QFETCH(QString, shown);
+        const QString folder = path(u"help"_qs);
+        QVERIFY(QDir().mkpath(folder));
+        for (const QString &page : std::as_const(pages)) {
+            if (page.endsWith(u'/'))
+                QVERIFY(QDir(folder).mkpath(page));
+            else
+                QVERIFY(writeBytes(folder + u'/' + page, QByteArrayLiteral("<html></html>")));
+        }
+        QCOMPARE(TForm1::helpPagePathFor(folder + u'/' + program, language), folder + u'/' + shown);
+    }
+
     // --- commands -----------------------------------------------------------
 
     void saveAs_addsExtensionAndWrites()
