@@ -4,6 +4,7 @@
 #include "ui/insert/GlobalShortcuts.h"
 
 #include "platform/Logging.h"
+#include "ui/insert/X11Keyboard.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -25,23 +26,12 @@
 namespace tavrolin {
 namespace {
 
-constexpr xcb_keysym_t KeysymShiftL = 0xffe1;
-constexpr xcb_keysym_t KeysymAltL = 0xffe9;
-constexpr xcb_keysym_t KeysymSuperL = 0xffeb;
-constexpr xcb_keysym_t KeysymSuperR = 0xffec;
-constexpr xcb_keysym_t KeysymNumLock = 0xff7f;
-constexpr xcb_keysym_t KeysymScrollLock = 0xff14;
+using x11::reply;
+namespace sym = x11::sym;
 
 // The modifier bits a key press's state is compared on.
 constexpr uint16_t ModifierBits = XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1
     | XCB_MOD_MASK_2 | XCB_MOD_MASK_3 | XCB_MOD_MASK_4 | XCB_MOD_MASK_5;
-
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T> Reply<T> reply(T *p)
-{
-    return Reply<T>(p, &std::free);
-}
 
 // The keysym of a Qt key, or none for a key that X11 has no keysym for.
 std::optional<xcb_keysym_t> keysymOf(int key, bool keypad)
@@ -104,35 +94,8 @@ struct Keyboard
     uint16_t meta = XCB_MOD_MASK_4;
     uint16_t numLock = 0;
     uint16_t scrollLock = 0;
-    xcb_keycode_t minKeycode = 0;
-    xcb_keycode_t maxKeycode = 0;
-    int perKeycode = 0;
-    std::vector<xcb_keysym_t> keysyms;
+    x11::KeyboardMap map;
 
-    xcb_keysym_t at(int keycode, int column) const
-    {
-        if (keycode < minKeycode || keycode > maxKeycode || column >= perKeycode)
-            return 0;
-        return keysyms[std::size_t(keycode - minKeycode) * std::size_t(perKeycode)
-            + std::size_t(column)];
-    }
-    bool has(int keycode, xcb_keysym_t keysym) const
-    {
-        for (int column = 0; column < perKeycode; ++column) {
-            if (at(keycode, column) == keysym)
-                return true;
-        }
-        return false;
-    }
-    // The first keycode with `keysym` in `column`, or 0.
-    xcb_keycode_t find(xcb_keysym_t keysym, int column) const
-    {
-        for (int k = minKeycode; k <= maxKeycode; ++k) {
-            if (at(k, column) == keysym)
-                return xcb_keycode_t(k);
-        }
-        return 0;
-    }
     // The lock bits a grab is taken with every combination of.
     std::vector<uint16_t> lockVariants() const
     {
@@ -152,23 +115,11 @@ struct Keyboard
 Keyboard readKeyboard(xcb_connection_t *connection)
 {
     Keyboard keyboard;
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    keyboard.minKeycode = setup->min_keycode;
-    keyboard.maxKeycode = setup->max_keycode;
-    const auto mappingCookie = xcb_get_keyboard_mapping(
-        connection, keyboard.minKeycode, uint8_t(keyboard.maxKeycode - keyboard.minKeycode + 1));
     const auto modifiersCookie = xcb_get_modifier_mapping(connection);
-    auto mapping = reply(xcb_get_keyboard_mapping_reply(connection, mappingCookie, nullptr));
+    keyboard.map = x11::readKeyboardMap(connection);
     auto modifiers = reply(xcb_get_modifier_mapping_reply(connection, modifiersCookie, nullptr));
-    if (!mapping || !modifiers)
-        return keyboard;
-    keyboard.perKeycode = mapping->keysyms_per_keycode;
-    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    keyboard.keysyms.assign(
-        keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
-    keyboard.keysyms.resize(std::size_t(keyboard.maxKeycode - keyboard.minKeycode + 1)
-            * std::size_t(keyboard.perKeycode),
-        0);
+    if (!keyboard.map.valid() || !modifiers)
+        return {};
 
     uint16_t alt = 0;
     uint16_t meta = 0;
@@ -181,14 +132,15 @@ Keyboard readKeyboard(xcb_connection_t *connection)
             const xcb_keycode_t keycode = keycodes[modifier * perModifier + i];
             if (keycode == 0)
                 continue;
-            if (!alt && keyboard.has(keycode, KeysymAltL))
+            if (!alt && keyboard.map.has(keycode, sym::AltL))
                 alt = bit;
             if (!meta
-                && (keyboard.has(keycode, KeysymSuperL) || keyboard.has(keycode, KeysymSuperR)))
+                && (keyboard.map.has(keycode, sym::SuperL)
+                    || keyboard.map.has(keycode, sym::SuperR)))
                 meta = bit;
-            if (keyboard.has(keycode, KeysymNumLock))
+            if (keyboard.map.has(keycode, sym::NumLock))
                 keyboard.numLock = bit;
-            if (keyboard.has(keycode, KeysymScrollLock))
+            if (keyboard.map.has(keycode, sym::ScrollLock))
                 keyboard.scrollLock = bit;
         }
     }
@@ -292,7 +244,7 @@ GlobalShortcuts::Result X11GlobalShortcuts::setShortcut(int id, QKeyCombination 
         return Result::Unsupported;
 
     const Keyboard keyboard = readKeyboard(m_connection);
-    if (keyboard.perKeycode == 0)
+    if (!keyboard.map.valid())
         return Result::Unsupported;
     const Qt::KeyboardModifiers qtModifiers = key.keyboardModifiers();
     const std::optional<xcb_keysym_t> keysym
@@ -311,14 +263,14 @@ GlobalShortcuts::Result X11GlobalShortcuts::setShortcut(int id, QKeyCombination 
         grab.modifiers |= keyboard.meta;
     // The key's plain level first; a character on the shifted level needs
     // Shift; one in another group only is its key as it is.
-    grab.keycode = keyboard.find(*keysym, 0);
+    grab.keycode = keyboard.map.find(*keysym, 0);
     if (!grab.keycode) {
-        grab.keycode = keyboard.find(*keysym, 1);
-        if (grab.keycode && keyboard.find(KeysymShiftL, 0))
+        grab.keycode = keyboard.map.find(*keysym, 1);
+        if (grab.keycode && keyboard.map.find(sym::ShiftL, 0))
             grab.modifiers |= XCB_MOD_MASK_SHIFT;
     }
-    for (int column = 2; !grab.keycode && column < keyboard.perKeycode; ++column)
-        grab.keycode = keyboard.find(*keysym, column);
+    for (int column = 2; !grab.keycode && column < keyboard.map.perKeycode; ++column)
+        grab.keycode = keyboard.map.find(*keysym, column);
     if (!grab.keycode)
         return Result::Invalid;
 

@@ -5,6 +5,7 @@
 #include "ui/insert/KeyInjector.h"
 
 #include "platform/Logging.h"
+#include "ui/insert/X11Keyboard.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -30,18 +31,12 @@ namespace tavrolin {
 namespace {
 
 using namespace std::chrono_literals;
+using x11::KeyboardMap;
+using x11::readKeyboardMap;
+using x11::reply;
+namespace sym = x11::sym;
 
-constexpr xcb_keysym_t NoSymbol = 0;
-constexpr xcb_keysym_t KeysymTab = 0xff09;
-constexpr xcb_keysym_t KeysymReturn = 0xff0d;
-constexpr xcb_keysym_t KeysymShiftL = 0xffe1;
-constexpr xcb_keysym_t KeysymShiftR = 0xffe2;
-constexpr xcb_keysym_t KeysymControlL = 0xffe3;
-constexpr xcb_keysym_t KeysymControlR = 0xffe4;
-constexpr xcb_keysym_t KeysymCapsLock = 0xffe5;
-constexpr xcb_keysym_t KeysymShiftLock = 0xffe6;
-constexpr xcb_keysym_t KeysymNumLock = 0xff7f;
-constexpr xcb_keysym_t KeysymScrollLock = 0xff14;
+// The keysyms of "v" and "V", the paste key.
 constexpr xcb_keysym_t KeysymLowerV = 0x76;
 constexpr xcb_keysym_t KeysymUpperV = 0x56;
 
@@ -60,13 +55,6 @@ constexpr std::chrono::milliseconds SpareKeySettle = 40ms;
 constexpr char32_t ReturnChar = U'\r';
 constexpr char32_t TabChar = U'\t';
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T> Reply<T> reply(T *p)
-{
-    return Reply<T>(p, &std::free);
-}
-
 bool waylandSession()
 {
     return qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
@@ -78,9 +66,9 @@ bool waylandSession()
 xcb_keysym_t keysymForChar(char32_t c)
 {
     if (c == ReturnChar)
-        return KeysymReturn;
+        return sym::Return;
     if (c == TabChar)
-        return KeysymTab;
+        return sym::Tab;
     if ((c >= 0x20 && c <= 0x7e) || (c >= 0xa0 && c <= 0xff))
         return c;
     return 0x01000000 + c;
@@ -104,64 +92,6 @@ bool casePair(char32_t lower, char32_t upper)
         && lowerOf(upper) == lower;
 }
 
-// The keyboard's map as the core protocol gives it: per keycode, the
-// keysyms of group 1 level 1, level 2, then the rest.
-struct KeyboardMap
-{
-    xcb_keycode_t minKeycode = 0;
-    xcb_keycode_t maxKeycode = 0;
-    int perKeycode = 0;
-    std::vector<xcb_keysym_t> keysyms;
-
-    bool valid() const { return perKeycode > 0; }
-    xcb_keysym_t at(xcb_keycode_t keycode, int column) const
-    {
-        if (keycode < minKeycode || keycode > maxKeycode || column >= perKeycode)
-            return NoSymbol;
-        return keysyms[std::size_t(keycode - minKeycode) * std::size_t(perKeycode)
-            + std::size_t(column)];
-    }
-    bool hasSymbols(xcb_keycode_t keycode) const
-    {
-        for (int column = 0; column < perKeycode; ++column) {
-            if (at(keycode, column) != NoSymbol)
-                return true;
-        }
-        return false;
-    }
-    // The first keycode with `keysym` in `column`, or 0.
-    xcb_keycode_t find(xcb_keysym_t keysym, int column = 0) const
-    {
-        for (int k = minKeycode; k <= maxKeycode; ++k) {
-            if (at(xcb_keycode_t(k), column) == keysym)
-                return xcb_keycode_t(k);
-        }
-        return 0;
-    }
-};
-
-KeyboardMap readKeyboardMap(xcb_connection_t *connection)
-{
-    KeyboardMap map;
-    const xcb_setup_t *setup = xcb_get_setup(connection);
-    map.minKeycode = setup->min_keycode;
-    map.maxKeycode = setup->max_keycode;
-    auto mapping = reply(xcb_get_keyboard_mapping_reply(connection,
-        xcb_get_keyboard_mapping(
-            connection, map.minKeycode, uint8_t(map.maxKeycode - map.minKeycode + 1)),
-        nullptr));
-    if (!mapping)
-        return {};
-    map.perKeycode = mapping->keysyms_per_keycode;
-    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    map.keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(mapping.get()));
-    const std::size_t expected
-        = std::size_t(map.maxKeycode - map.minKeycode + 1) * std::size_t(map.perKeycode);
-    if (map.keysyms.size() < expected)
-        map.keysyms.resize(expected, NoSymbol);
-    return map;
-}
-
 // Where a character is on the keyboard.
 struct KeyPlace
 {
@@ -178,11 +108,11 @@ std::unordered_map<char32_t, KeyPlace> layoutChars(const KeyboardMap &map)
 {
     std::unordered_map<char32_t, KeyPlace> chars;
     auto charOf = [](xcb_keysym_t keysym) -> char32_t {
-        if (keysym == NoSymbol)
+        if (keysym == sym::NoSymbol)
             return 0;
-        if (keysym == KeysymReturn)
+        if (keysym == sym::Return)
             return ReturnChar;
-        if (keysym == KeysymTab)
+        if (keysym == sym::Tab)
             return TabChar;
         if (keysym >= 0xfd00 && keysym <= 0xffff)
             return 0;
@@ -447,8 +377,8 @@ bool X11KeyInjector::modifiersHeld() const
         if (!(keymap->keys[keycode / 8] & (1 << (keycode % 8))))
             continue;
         const xcb_keysym_t keysym = map.at(xcb_keycode_t(keycode), 0);
-        if (keysym == KeysymNumLock || keysym == KeysymCapsLock || keysym == KeysymShiftLock
-            || keysym == KeysymScrollLock)
+        if (keysym == sym::NumLock || keysym == sym::CapsLock || keysym == sym::ShiftLock
+            || keysym == sym::ScrollLock)
             continue;
         return true;
     }
@@ -502,12 +432,12 @@ bool X11KeyInjector::sendKey(InjectedKey key)
         }
         return 0;
     };
-    xcb_keycode_t control = map.find(KeysymControlL);
+    xcb_keycode_t control = map.find(sym::ControlL);
     if (!control)
-        control = map.find(KeysymControlR);
-    xcb_keycode_t shift = map.find(KeysymShiftL);
+        control = map.find(sym::ControlR);
+    xcb_keycode_t shift = map.find(sym::ShiftL);
     if (!shift)
-        shift = map.find(KeysymShiftR);
+        shift = map.find(sym::ShiftR);
     // V on a layout of another script may be in another group only; Qt
     // programs and most others take the Latin key of any group for Ctrl+V.
     xcb_keycode_t v = anyColumn(KeysymLowerV);
@@ -523,10 +453,10 @@ bool X11KeyInjector::sendKey(InjectedKey key)
         keys = {control, shift, v};
         break;
     case InjectedKey::Tab:
-        keys = {map.find(KeysymTab)};
+        keys = {map.find(sym::Tab)};
         break;
     case InjectedKey::Enter:
-        keys = {map.find(KeysymReturn)};
+        keys = {map.find(sym::Return)};
         break;
     }
     if (std::find(keys.cbegin(), keys.cend(), xcb_keycode_t(0)) != keys.cend()) {
@@ -554,7 +484,7 @@ bool X11KeyInjector::lockOn() const
 // typing turns Caps Lock off with its key and back on at the end.
 bool X11KeyInjector::releaseLock()
 {
-    const xcb_keycode_t capsLock = m_map.find(KeysymCapsLock);
+    const xcb_keycode_t capsLock = m_map.find(sym::CapsLock);
     if (!capsLock || !pressKey(capsLock, false))
         return false;
     m_lockReleased = true;
@@ -565,9 +495,9 @@ void X11KeyInjector::startRun()
 {
     m_map = readKeyboardMap(m_connection);
     m_layout = layoutChars(m_map);
-    m_shiftKeycode = m_map.find(KeysymShiftL);
+    m_shiftKeycode = m_map.find(sym::ShiftL);
     if (!m_shiftKeycode)
-        m_shiftKeycode = m_map.find(KeysymShiftR);
+        m_shiftKeycode = m_map.find(sym::ShiftR);
     m_spares.clear();
     m_nextSpare = 0;
     // The spare keys come from the top, where no keyboard has keys, in
@@ -608,8 +538,8 @@ bool X11KeyInjector::writeSpareKeys(const std::vector<SpareKey> &next)
         for (std::size_t i = first; i <= last; ++i) {
             changed = changed || next[i].lower != m_spares[i].lower
                 || next[i].upper != m_spares[i].upper;
-            keysyms.push_back(next[i].lower ? keysymForChar(next[i].lower) : NoSymbol);
-            keysyms.push_back(next[i].upper ? keysymForChar(next[i].upper) : NoSymbol);
+            keysyms.push_back(next[i].lower ? keysymForChar(next[i].lower) : sym::NoSymbol);
+            keysyms.push_back(next[i].upper ? keysymForChar(next[i].upper) : sym::NoSymbol);
         }
         if (changed) {
             cookies.push_back(xcb_change_keyboard_mapping_checked(
@@ -731,7 +661,7 @@ void X11KeyInjector::endTyping()
         if (!writeSpareKeys(empty))
             qCWarning(lcUi, "Cannot give back the spare keys of the keyboard.");
         if (m_lockReleased && !lockOn()) {
-            const xcb_keycode_t capsLock = m_map.find(KeysymCapsLock);
+            const xcb_keycode_t capsLock = m_map.find(sym::CapsLock);
             if (!capsLock || !pressKey(capsLock, false))
                 qCWarning(lcUi, "Cannot turn Caps Lock back on after typing.");
         }

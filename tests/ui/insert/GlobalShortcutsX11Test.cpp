@@ -8,6 +8,7 @@
 #include "XTestKeys.h"
 
 #include "ui/insert/GlobalShortcuts.h"
+#include "ui/insert/X11Keyboard.h"
 
 #include <QGuiApplication>
 #include <QScopeGuard>
@@ -26,12 +27,7 @@ Q_DECLARE_METATYPE(tavrolin::GlobalShortcuts::Result)
 
 namespace {
 
-constexpr xcb_keysym_t KeysymShiftL = 0xffe1;
-constexpr xcb_keysym_t KeysymControlL = 0xffe3;
-constexpr xcb_keysym_t KeysymAltL = 0xffe9;
-constexpr xcb_keysym_t KeysymSuperL = 0xffeb;
-constexpr xcb_keysym_t KeysymCapsLock = 0xffe5;
-constexpr xcb_keysym_t KeysymNumLock = 0xff7f;
+namespace sym = tavrolin::x11::sym;
 constexpr xcb_keysym_t KeysymF5 = 0xffc2;
 
 // Meta+Alt+2 as the server sees it on Xvfb's keyboard: the logo key is on
@@ -151,19 +147,19 @@ void GlobalShortcutsX11Test::key_pressedWhilePeerFocused_activates_data()
     QTest::addColumn<std::vector<uint>>("pressed");
     QTest::addColumn<std::vector<uint>>("locks");
     QTest::addColumn<QString>("typedPlain");
-    const std::vector<uint> metaAlt2{KeysymSuperL, KeysymAltL, '2'};
+    const std::vector<uint> metaAlt2{sym::SuperL, sym::AltL, '2'};
     QTest::addRow("Meta+Alt+2") << MetaAlt2 << metaAlt2 << std::vector<uint>{}
                                 << QStringLiteral("2");
-    QTest::addRow("Num Lock on") << MetaAlt2 << metaAlt2 << std::vector<uint>{KeysymNumLock}
+    QTest::addRow("Num Lock on") << MetaAlt2 << metaAlt2 << std::vector<uint>{sym::NumLock}
                                  << QStringLiteral("2");
     QTest::addRow("Caps Lock and Num Lock on")
-        << MetaAlt2 << metaAlt2 << std::vector<uint>{KeysymCapsLock, KeysymNumLock}
+        << MetaAlt2 << metaAlt2 << std::vector<uint>{sym::CapsLock, sym::NumLock}
         << QStringLiteral("2");
     QTest::addRow("letter") << QKeyCombination(Qt::MetaModifier | Qt::AltModifier, Qt::Key_N)
-                            << std::vector<uint>{KeysymSuperL, KeysymAltL, 'n'}
-                            << std::vector<uint>{KeysymCapsLock} << QStringLiteral("N");
+                            << std::vector<uint>{sym::SuperL, sym::AltL, 'n'}
+                            << std::vector<uint>{sym::CapsLock} << QStringLiteral("N");
     QTest::addRow("function key") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier,
-        Qt::Key_F5) << std::vector<uint>{KeysymControlL, KeysymShiftL, KeysymF5}
+        Qt::Key_F5) << std::vector<uint>{sym::ControlL, sym::ShiftL, KeysymF5}
                                   << std::vector<uint>{} << QString();
 }
 
@@ -216,8 +212,8 @@ void GlobalShortcutsX11Test::key_heldDown_activatesOnce()
     const auto shortcuts = GlobalShortcuts::create();
     QCOMPARE(shortcuts->setShortcut(3, MetaAlt2), GlobalShortcuts::Result::Registered);
     QSignalSpy activated(shortcuts.get(), &GlobalShortcuts::activated);
-    const xcb_keycode_t super = keycode(KeysymSuperL);
-    const xcb_keycode_t alt = keycode(KeysymAltL);
+    const xcb_keycode_t super = keycode(sym::SuperL);
+    const xcb_keycode_t alt = keycode(sym::AltL);
     const xcb_keycode_t two = keycode('2');
     m_keys.press(super);
     m_keys.press(alt);
@@ -247,10 +243,10 @@ void GlobalShortcutsX11Test::key_heldByAnotherClient_isTaken()
     QSignalSpy activated(shortcuts.get(), &GlobalShortcuts::activated);
     QCOMPARE(shortcuts->setShortcut(4, MetaAlt2), GlobalShortcuts::Result::Taken);
 
-    const xcb_keycode_t numLock = keycode(KeysymNumLock);
+    const xcb_keycode_t numLock = keycode(sym::NumLock);
     m_keys.tap(numLock);
     const auto numLockOff = qScopeGuard([&] { m_keys.tap(numLock); });
-    pressCombination(m_keys, {keycode(KeysymSuperL), keycode(KeysymAltL), two});
+    pressCombination(m_keys, {keycode(sym::SuperL), keycode(sym::AltL), two});
     QTest::qWait(300);
     QCOMPARE(activated.count(), 0);
 
@@ -265,7 +261,7 @@ void GlobalShortcutsX11Test::key_sameAsAnotherId_isTaken()
     QCOMPARE(shortcuts->setShortcut(2, MetaAlt2), GlobalShortcuts::Result::Taken);
     // Id 1 keeps its key.
     QSignalSpy activated(shortcuts.get(), &GlobalShortcuts::activated);
-    pressCombination(m_keys, {keycode(KeysymSuperL), keycode(KeysymAltL), keycode('2')});
+    pressCombination(m_keys, {keycode(sym::SuperL), keycode(sym::AltL), keycode('2')});
     QVERIFY(activated.wait(5000));
     QCOMPARE(activated.at(0).at(0).toInt(), 1);
 }

@@ -6,6 +6,7 @@
 #include "XTestKeys.h"
 
 #include "ui/insert/KeyInjector.h"
+#include "ui/insert/X11Keyboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,12 +27,7 @@ Q_DECLARE_METATYPE(tavrolin::FocusTarget::Kind)
 
 namespace {
 
-constexpr xcb_keysym_t KeysymShiftL = 0xffe1;
-constexpr xcb_keysym_t KeysymControlL = 0xffe3;
-constexpr xcb_keysym_t KeysymAltL = 0xffe9;
-constexpr xcb_keysym_t KeysymSuperL = 0xffeb;
-constexpr xcb_keysym_t KeysymCapsLock = 0xffe5;
-constexpr xcb_keysym_t KeysymNumLock = 0xff7f;
+namespace sym = tavrolin::x11::sym;
 
 QString peerProgram()
 {
@@ -105,7 +101,7 @@ void KeyInjectorX11Test::initTestCase()
     qputenv("HOME", m_home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
     QVERIFY2(QFile::exists(peerProgram()), qPrintable(peerProgram()));
-    QVERIFY(XTestKeys().keycode(KeysymShiftL) != 0);
+    QVERIFY(XTestKeys().keycode(sym::ShiftL) != 0);
 }
 
 void KeyInjectorX11Test::cleanup()
@@ -319,7 +315,7 @@ void KeyInjectorX11Test::typeText_empty_typesNothing()
 void KeyInjectorX11Test::typeText_capsLockOn_lettersArriveAsGiven()
 {
     XTestKeys keys;
-    const xcb_keycode_t capsLock = keys.keycode(KeysymCapsLock);
+    const xcb_keycode_t capsLock = keys.keycode(sym::CapsLock);
     QVERIFY(capsLock != 0);
     keys.tap(capsLock);
     const auto capsOff = qScopeGuard([&] {
@@ -396,10 +392,10 @@ void KeyInjectorX11Test::destructor_givesBackSpareKeys()
 void KeyInjectorX11Test::modifiersHeld_whileHeldWithXTest_data()
 {
     QTest::addColumn<uint>("keysym");
-    QTest::addRow("Shift") << uint(KeysymShiftL);
-    QTest::addRow("Control") << uint(KeysymControlL);
-    QTest::addRow("Alt") << uint(KeysymAltL);
-    QTest::addRow("logo key") << uint(KeysymSuperL);
+    QTest::addRow("Shift") << uint(sym::ShiftL);
+    QTest::addRow("Control") << uint(sym::ControlL);
+    QTest::addRow("Alt") << uint(sym::AltL);
+    QTest::addRow("logo key") << uint(sym::SuperL);
 }
 
 void KeyInjectorX11Test::modifiersHeld_whileHeldWithXTest()
@@ -410,7 +406,7 @@ void KeyInjectorX11Test::modifiersHeld_whileHeldWithXTest()
     QVERIFY(keycode != 0);
     const auto injector = KeyInjector::create();
     // Num Lock on is no key held.
-    const xcb_keycode_t numLock = keys.keycode(KeysymNumLock);
+    const xcb_keycode_t numLock = keys.keycode(sym::NumLock);
     QVERIFY(numLock != 0);
     keys.tap(numLock);
     const auto numLockOff = qScopeGuard([&] { keys.tap(numLock); });
