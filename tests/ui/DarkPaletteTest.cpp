@@ -1,3 +1,5 @@
+#include "Contrast.h"
+#include "ModalWindow.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/main/TForm1.h"
 
@@ -18,30 +20,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
 
 using namespace tavrolin;
+using tavrolin::test::contrast;
 
 namespace {
-
-// WCAG 2 contrast of two colours, worked out here on its own.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &color) {
-        const auto linear = [](double c) {
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        const QColor rgb = color.toRgb();
-        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
-            + 0.0722 * linear(rgb.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // What a widget's text is drawn on: its own face for buttons and fields,
 // else the nearest ancestor that fills its background (the window at last).
@@ -155,21 +141,11 @@ class DarkPaletteTest : public QObject
     QStringList inspectModal(const std::function<void()> &open, QWidget **seen = nullptr)
     {
         QStringList found;
-        bool inspected = false;
-        QTimer::singleShot(0, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            inspected = true;
+        const bool inspected = test::inspectModal(this, open, [&](QWidget *modal) {
             if (seen)
                 *seen = modal;
             found = unreadableTexts(modal);
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
-                box->buttons().last()->click();
-            else if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
         });
-        open();
         if (!inspected)
             found << QStringLiteral("no modal window came up");
         return found;

@@ -1,4 +1,5 @@
 #include "platform/Translations.h"
+#include "ModalWindow.h"
 #include "WidgetPlacement.h"
 #include "document/Document.h"
 #include "document/ListFileCommands.h"
@@ -242,20 +243,11 @@ class TranslationsTest : public QObject
     Inspected inspectModal(const std::function<void()> &open)
     {
         Inspected result;
-        QTimer::singleShot(0, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            result.seen = true;
+        result.seen = test::inspectModal(this, open, [&](QWidget *modal) {
             result.texts = shownTexts(modal);
             result.clipped = clippedTexts(modal);
             result.repeated = repeatedAccessLetters(modal);
-            if (auto *box = qobject_cast<QMessageBox *>(modal))
-                box->buttons().last()->click();
-            else if (auto *dialog = qobject_cast<QDialog *>(modal))
-                dialog->reject();
         });
-        open();
         return result;
     }
 

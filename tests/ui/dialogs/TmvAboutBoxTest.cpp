@@ -1,4 +1,5 @@
 #include "ui/dialogs/TmvAboutBox.h"
+#include "Contrast.h"
 #include "FakeDesktopDialogs.h"
 #include "LongerTexts.h"
 #include "Resources.h"
@@ -19,29 +20,13 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
 using namespace tavrolin;
+using tavrolin::test::contrast;
 
 namespace {
-
-// WCAG 2 contrast of two colours, worked out here on its own.
-double contrast(const QColor &a, const QColor &b)
-{
-    const auto luminance = [](const QColor &color) {
-        const auto linear = [](double c) {
-            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        };
-        const QColor rgb = color.toRgb();
-        return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF())
-            + 0.0722 * linear(rgb.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Where the icon's design has ink, from its 32 pixel rendering.
 QImage designMask()

@@ -1,4 +1,5 @@
 #include "ui/main/ConflictCopyBar.h"
+#include "ItemListContents.h"
 
 #include "FakeDesktopDialogs.h"
 #include "FileBytes.h"
@@ -37,13 +38,7 @@ private:
         return form;
     }
 
-    static QList<QByteArray> items(TForm1 &form)
-    {
-        QList<QByteArray> result;
-        for (int i = 0; i < form.document().items().Count(); ++i)
-            result << form.document().items().Get(i);
-        return result;
-    }
+    static QList<QByteArray> items(TForm1 &form) { return test::contents(form.document().items()); }
 
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Tavrolin")); }

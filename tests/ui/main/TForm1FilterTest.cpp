@@ -1,3 +1,4 @@
+#include "ItemListContents.h"
 #include "ui/main/TForm1.h"
 
 #include "FakeDesktopDialogs.h"
@@ -58,13 +59,7 @@ private:
 
     static void type(TForm1 &form, const QString &text) { form.filterBar()->edit()->setText(text); }
 
-    static QList<QByteArray> all(TForm1 &form)
-    {
-        QList<QByteArray> items;
-        for (int i = 0; i < form.document().items().Count(); ++i)
-            items << form.document().items().Get(i);
-        return items;
-    }
+    static QList<QByteArray> all(TForm1 &form) { return test::contents(form.document().items()); }
 
 private slots:
     void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("Tavrolin")); }
