@@ -67,8 +67,8 @@ public:
     // Whether a paste key is followed by a clipboardRequested().
     bool fetchesPaste = true;
     // typeText types at most this many UTF-16 units per call (0: as many
-    // as it is allowed), but always a whole character when it is allowed
-    // that many.
+    // as it is allowed), but always a whole character, the first one even
+    // beyond the limit, as the real injectors do.
     qsizetype typeLimit = 0;
     // A typed part that holds one of these characters asks for `settle`.
     QString settleOn;
@@ -179,12 +179,15 @@ public:
         qsizetype length = std::min(text.size(), maxLength);
         if (typeLimit > 0)
             length = std::min(length, typeLimit);
-        const auto splitsPair = [&](qsizetype at) {
-            return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate()
-                && text.at(at).isLowSurrogate();
+        // A character of two units (a surrogate pair, a CR LF line break)
+        // is typed whole, beyond the limit when it is the first.
+        const auto splitsCharacter = [&](qsizetype at) {
+            return at > 0 && at < text.size()
+                && ((text.at(at - 1).isHighSurrogate() && text.at(at).isLowSurrogate())
+                    || (text.at(at - 1) == u'\r' && text.at(at) == u'\n'));
         };
-        if (splitsPair(length))
-            length = length + 1 <= maxLength ? length + 1 : length - 1;
+        if (splitsCharacter(length))
+            length = length + 1 <= maxLength || length == 1 ? length + 1 : length - 1;
         part.length = length;
         event.text = text.left(length).toString();
         for (char32_t c : settleOn.toUcs4()) {

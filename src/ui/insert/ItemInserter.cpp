@@ -248,14 +248,9 @@ void ItemInserter::Private::typeNextPart()
         return;
     }
     const int delay = itemPreferences.typingDelay;
-    qsizetype most = fastTypingChunk;
-    if (delay > 0) {
-        // One character per key, a surrogate pair being one character.
-        most = text.at(typed).isHighSurrogate() && typed + 1 < text.size()
-                && text.at(typed + 1).isLowSurrogate()
-            ? 2
-            : 1;
-    }
+    // With a pause after each key, one character per call: the injector
+    // types the first character whole, a surrogate pair or a CR LF too.
+    const qsizetype most = delay > 0 ? 1 : fastTypingChunk;
     const TypedPart part = injector.typeText(QStringView(text).mid(typed), most);
     // Nothing typed with a pause asked for: a character the layout lacks
     // was just given a key, which the receiving program must read first.
@@ -267,7 +262,7 @@ void ItemInserter::Private::typeNextPart()
         fallBack(FocusTarget::Kind::Unreachable);
         return;
     }
-    typed += std::min(part.length, most);
+    typed += part.length;
     const auto pause = std::max<std::chrono::milliseconds>(
         part.settle, std::chrono::milliseconds(std::max(delay, 0)));
     stage = Stage::Typing;

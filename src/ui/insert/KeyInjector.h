@@ -77,10 +77,13 @@ public:
     // Presses and releases `key` with its modifiers. False when the window
     // system refused.
     virtual bool sendKey(InjectedKey key) = 0;
-    // Types the start of `text`, at most `maxLength` UTF-16 units, as key
-    // events: characters of the keyboard's layout with their own keys, any
+    // Types the start of `text`, at most `maxLength` UTF-16 units but at
+    // least the first character (a surrogate pair whole), as key events:
+    // characters of the keyboard's layout with their own keys, any
     // other character through a spare key given that character for the
-    // time of the typing. A line break is Enter, a tab Tab.
+    // time of the typing. A line break (CR LF, CR or LF) is one Enter, a
+    // tab Tab. The length typed may pass `maxLength` by the rest of the
+    // first character.
     virtual TypedPart typeText(QStringView text, qsizetype maxLength) = 0;
     // Gives back the spare keys typeText borrowed; call when a text is done
     // (or given up).

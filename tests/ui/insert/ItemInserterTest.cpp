@@ -506,6 +506,9 @@ void ItemInserterTest::type_sendsTextAsListShowsIt_data()
     QTest::addRow("cyrillic, one per key") << cyrillic << cyrillicText << 1 << 0;
     QTest::addRow("cyrillic, fast") << cyrillic << cyrillicText << 0 << 0;
     QTest::addRow("emoji, one per key") << emoji << emojiText << 1 << 0;
+    // A CR LF is one line break, one Enter.
+    QTest::addRow("CR LF, one per key")
+        << QByteArray("one\r\ntwo") << QStringLiteral("one\r\ntwo") << 1 << 0;
     QTest::addRow("emoji, fast, short parts") << emoji << emojiText << 0 << 3;
     QTest::addRow("legacy byte") << QByteArray("caf\xe9") << QStringLiteral("caf\u00e9") << 0 << 0;
     QTest::addRow("long, fast") << cyrillic.repeated(500) << cyrillicText.repeated(500) << 0 << 0;
@@ -532,9 +535,10 @@ void ItemInserterTest::type_sendsTextAsListShowsIt()
     QCOMPARE(rig.keys.eventsOf(Event::Kind::EndTyping).size(), qsizetype(1));
     QCOMPARE(rig.keys.events.at(rig.keys.events.size() - 2).kind, Event::Kind::EndTyping);
     if (typingDelay > 0) {
-        // With a pause after each key, each call types one character.
+        // With a pause after each key, each call types one character (a
+        // CR LF line break being one).
         for (const Event &event : rig.keys.eventsOf(Event::Kind::Typed))
-            QCOMPARE(event.text.toUcs4().size(), qsizetype(1));
+            QCOMPARE(event.text == u"\r\n" ? 1 : event.text.toUcs4().size(), qsizetype(1));
     }
     // Typing leaves the clipboard alone.
     QVERIFY(QGuiApplication::clipboard()->mimeData() == before);
