@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 
@@ -206,10 +207,14 @@ public:
 private:
     bool connected() const { return qGuiApp && !xcb_connection_has_error(m_connection); }
     void release(const Grab &grab);
+    const Keyboard &currentKeyboard();
 
     xcb_connection_t *m_connection;
     xcb_window_t m_root;
     std::map<int, Grab> m_grabs;
+    // The keyboard as read for the keys set in this turn of the event loop
+    // (at start all of them); read again in a later one.
+    std::optional<Keyboard> m_keyboard;
     uint16_t m_lockBits = XCB_MOD_MASK_LOCK;
     // Keycodes of our keys that are down, and when each was last let go:
     // the key's repeats while it is held do not count again. The server
@@ -228,6 +233,15 @@ void X11GlobalShortcuts::release(const Grab &grab)
     xcb_flush(m_connection);
 }
 
+const Keyboard &X11GlobalShortcuts::currentKeyboard()
+{
+    if (!m_keyboard) {
+        m_keyboard = readKeyboard(m_connection);
+        QTimer::singleShot(0, this, [this] { m_keyboard.reset(); });
+    }
+    return *m_keyboard;
+}
+
 GlobalShortcuts::Result X11GlobalShortcuts::setShortcut(int id, QKeyCombination key)
 {
     if (const auto it = m_grabs.find(id); it != m_grabs.end()) {
@@ -243,7 +257,7 @@ GlobalShortcuts::Result X11GlobalShortcuts::setShortcut(int id, QKeyCombination 
     if (!connected())
         return Result::Unsupported;
 
-    const Keyboard keyboard = readKeyboard(m_connection);
+    const Keyboard &keyboard = currentKeyboard();
     if (!keyboard.map.valid())
         return Result::Unsupported;
     const Qt::KeyboardModifiers qtModifiers = key.keyboardModifiers();

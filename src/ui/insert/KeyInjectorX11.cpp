@@ -368,6 +368,10 @@ bool X11KeyInjector::modifiersHeld() const
         = reply(xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
     if (!keymap)
         return false;
+    // Mostly no key is down: the map is read only when one is.
+    if (std::all_of(std::begin(keymap->keys), std::end(keymap->keys),
+            [](uint8_t bits) { return bits == 0; }))
+        return false;
     const KeyboardMap map = readKeyboardMap(m_connection);
     // Any key held down counts, not only the modifiers: right after a key
     // from any program its own key may still be down, and while it is, the
