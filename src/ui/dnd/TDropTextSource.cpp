@@ -43,6 +43,15 @@ QMimeData *TDropTextSource::createDragData(const QByteArray &text)
     return data;
 }
 
+QMimeData *TDropTextSource::createClipboardData(const QByteArray &text)
+{
+    prepareSystemTextFormats();
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("text/plain"), textForOtherPrograms(text));
+    data->setData(tavrolinItemMimeType(), text);
+    return data;
+}
+
 bool TDropTextSource::isDragOutData(const QMimeData *data)
 {
     return data && data->property(dragOutProperty).toBool();
@@ -79,11 +88,8 @@ bool TDropTextSource::CopyToClipboard()
 {
     if (m_text.isEmpty())
         return false;
-    prepareSystemTextFormats();
     QClipboard *clipboard = QGuiApplication::clipboard();
-    auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/plain"), textForOtherPrograms(m_text));
-    data->setData(tavrolinItemMimeType(), m_text);
+    QMimeData *data = createClipboardData(m_text);
     clipboard->setMimeData(data, QClipboard::Clipboard);
     // On X11 setting the data always succeeds inside Qt, even when the
     // server did not make us the owner; the honest check is whether the

@@ -73,6 +73,10 @@ public:
 
     // The data a drag offers for `text` (the caller owns it).
     static QMimeData *createDragData(const QByteArray &text);
+    // The data Copy puts on the clipboard for `text`: text/plain for other
+    // programs and the exact bytes under the private type (the caller owns
+    // it until it is given to the clipboard).
+    static QMimeData *createClipboardData(const QByteArray &text);
     // Whether `data` is the data of a drag started by Execute (of any
     // TDropTextSource): the drop target treats such a drag like one from
     // another program.

@@ -205,7 +205,8 @@ void ItemInserter::Private::paste(const FocusTarget &target)
         clipboardSaved = true;
     }
     QClipboard *board = clipboard();
-    QMimeData *data = TDropTextSource::createDragData(job.bytes);
+    // What Copy puts there.
+    QMimeData *data = TDropTextSource::createClipboardData(job.bytes);
     board->setMimeData(data, QClipboard::Clipboard);
     if (board->mimeData(QClipboard::Clipboard) != data) {
         qCWarning(lcUi, "Cannot take the clipboard to paste the item; copying it instead.");
