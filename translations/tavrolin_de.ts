@@ -626,7 +626,7 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>tavrolin::InsertOptionsBox</name>
     <message>
-        <location filename="../src/ui/dialogs/InsertOptionsBox.cpp" line="+35"/>
+        <location filename="../src/ui/dialogs/InsertOptionsBox.cpp" line="+175"/>
         <source>Next Item</source>
         <translation>Nächster Eintrag</translation>
     </message>
@@ -641,7 +641,7 @@ Einträge werden ab 1 gezählt.
         <translation>Eintrag %1 einfügen</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-127"/>
         <source>Insert Options</source>
         <translation>Einfügeoptionen</translation>
     </message>
@@ -701,7 +701,7 @@ Einträge werden ab 1 gezählt.
         <translation>Leeren</translation>
     </message>
     <message>
-        <location line="+100"/>
+        <location line="+103"/>
         <source>The key %1 is given twice.</source>
         <translation>Die Taste %1 ist doppelt vergeben.</translation>
     </message>
@@ -752,22 +752,7 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>tavrolin::ItemInsertion</name>
     <message>
-        <location filename="../src/ui/main/ItemInsertion.cpp" line="+91"/>
-        <source>Next Item</source>
-        <translation>Nächster Eintrag</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Show/Hide</source>
-        <translation>Anzeigen/Ausblenden</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Insert Item %1</source>
-        <translation>Eintrag %1 einfügen</translation>
-    </message>
-    <message>
-        <location line="+40"/>
+        <location filename="../src/ui/main/ItemInsertion.cpp" line="+122"/>
         <source>The key %1 is taken by another program: %2 has no key from other programs.</source>
         <translation>Die Taste %1 ist von einem anderen Programm belegt: „%2“ hat keine Taste, die aus anderen Programmen wirkt.</translation>
     </message>
@@ -831,7 +816,7 @@ Einträge werden ab 1 gezählt.
 <context>
     <name>tavrolin::TForm1</name>
     <message>
-        <location filename="../src/ui/main/TForm1.cpp" line="+59"/>
+        <location filename="../src/ui/main/TForm1.cpp" line="+60"/>
         <source>Tavrolin (*.tvl)</source>
         <translation>Tavrolin (*.tvl)</translation>
     </message>
@@ -841,7 +826,7 @@ Einträge werden ab 1 gezählt.
         <translation>Textdatei (*.txt)</translation>
     </message>
     <message>
-        <location line="+669"/>
+        <location line="+678"/>
         <source>&amp;Undo %1</source>
         <translation>&amp;Rückgängig: %1</translation>
     </message>

@@ -623,7 +623,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>tavrolin::InsertOptionsBox</name>
     <message>
-        <location filename="../src/ui/dialogs/InsertOptionsBox.cpp" line="+35"/>
+        <location filename="../src/ui/dialogs/InsertOptionsBox.cpp" line="+175"/>
         <source>Next Item</source>
         <translation>次の項目</translation>
     </message>
@@ -638,7 +638,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>項目 %1 を挿入</translation>
     </message>
     <message>
-        <location line="+22"/>
+        <location line="-127"/>
         <source>Insert Options</source>
         <translation>挿入オプション</translation>
     </message>
@@ -698,7 +698,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>クリア</translation>
     </message>
     <message>
-        <location line="+100"/>
+        <location line="+103"/>
         <source>The key %1 is given twice.</source>
         <translation>キー %1 が重複しています。</translation>
     </message>
@@ -749,22 +749,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>tavrolin::ItemInsertion</name>
     <message>
-        <location filename="../src/ui/main/ItemInsertion.cpp" line="+91"/>
-        <source>Next Item</source>
-        <translation>次の項目</translation>
-    </message>
-    <message>
-        <location line="+2"/>
-        <source>Show/Hide</source>
-        <translation>表示/非表示</translation>
-    </message>
-    <message>
-        <location line="+1"/>
-        <source>Insert Item %1</source>
-        <translation>項目 %1 を挿入</translation>
-    </message>
-    <message>
-        <location line="+40"/>
+        <location filename="../src/ui/main/ItemInsertion.cpp" line="+122"/>
         <source>The key %1 is taken by another program: %2 has no key from other programs.</source>
         <translation>キー %1 は別のプログラムが使用中です: [%2] は他のプログラムから使えるキーがありません。</translation>
     </message>
@@ -828,7 +813,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
 <context>
     <name>tavrolin::TForm1</name>
     <message>
-        <location filename="../src/ui/main/TForm1.cpp" line="+59"/>
+        <location filename="../src/ui/main/TForm1.cpp" line="+60"/>
         <source>Tavrolin (*.tvl)</source>
         <translation>Tavrolin (*.tvl)</translation>
     </message>
@@ -838,7 +823,7 @@ VERB は最後に使った Tavrolin のウィンドウに働きます。ウィ�
         <translation>テキスト ファイル (*.txt)</translation>
     </message>
     <message>
-        <location line="+669"/>
+        <location line="+678"/>
         <source>&amp;Undo %1</source>
         <translation>元に戻す(&amp;U): %1</translation>
     </message>

@@ -56,7 +56,6 @@ QStringList InsertPreferences::defaultTerminalClasses()
         QStringLiteral("Guake"),
         QStringLiteral("Tilda"),
         QStringLiteral("Sakura"),
-        QStringLiteral("Xfce4-terminal"),
         QStringLiteral("kgx"),
         QStringLiteral("Termite"),
     };

@@ -35,6 +35,15 @@ struct InsertPreferences
     QString showHideKey = QStringLiteral("Meta+Alt+H");
     std::array<QString, 9> itemKeys = defaultItemKeys();
 
+    // The global keys by number: 0 Next Item, 1 Show/Hide, 2 to 10 Insert
+    // Item 1 to 9.
+    static constexpr int keyCount = 11;
+    QString &key(int id)
+    {
+        return id == 0 ? nextItemKey : id == 1 ? showHideKey : itemKeys[std::size_t(id - 2)];
+    }
+    const QString &key(int id) const { return const_cast<InsertPreferences *>(this)->key(id); }
+
     static QStringList defaultTerminalClasses();
     static std::array<QString, 9> defaultItemKeys();
 

@@ -29,15 +29,6 @@ QString keyStem(int keyIndex)
     return QStringLiteral("ItemKey%1").arg(keyIndex - 1);
 }
 
-QString keyCaption(int keyIndex)
-{
-    if (keyIndex == 0)
-        return InsertOptionsBox::tr("Next Item");
-    if (keyIndex == 1)
-        return InsertOptionsBox::tr("Show/Hide");
-    return InsertOptionsBox::tr("Insert Item %1").arg(keyIndex - 1);
-}
-
 // One key combination at most: a longer sequence keeps its first.
 QKeySequence firstCombination(const QKeySequence &keys)
 {
@@ -171,15 +162,20 @@ void InsertOptionsBox::showPreferences(const InsertPreferences &preferences)
     m_terminalClasses->setText(preferences.terminalClasses.join(u"; "));
     m_nextItemSuffix->setCurrentIndex(static_cast<int>(preferences.nextItemSuffix));
 
-    auto show = [this](int keyIndex, const QString &text) {
-        m_keys[static_cast<std::size_t>(keyIndex)].edit->setKeySequence(
-            firstCombination(QKeySequence::fromString(text, QKeySequence::PortableText)));
-    };
-    show(0, preferences.nextItemKey);
-    show(1, preferences.showHideKey);
-    for (std::size_t i = 0; i < preferences.itemKeys.size(); ++i)
-        show(static_cast<int>(i) + 2, preferences.itemKeys[i]);
+    for (int i = 0; i < keyCount; ++i) {
+        m_keys[static_cast<std::size_t>(i)].edit->setKeySequence(firstCombination(
+            QKeySequence::fromString(preferences.key(i), QKeySequence::PortableText)));
+    }
     m_duplicateKey->hide();
+}
+
+QString InsertOptionsBox::keyCaption(int keyIndex)
+{
+    if (keyIndex == 0)
+        return tr("Next Item");
+    if (keyIndex == 1)
+        return tr("Show/Hide");
+    return tr("Insert Item %1").arg(keyIndex - 1);
 }
 
 QString InsertOptionsBox::keyText(int keyIndex) const
@@ -201,10 +197,8 @@ InsertPreferences InsertOptionsBox::preferences() const
     }
     p.typingDelay = m_typingDelay->value();
     p.nextItemSuffix = static_cast<InsertPreferences::Suffix>(m_nextItemSuffix->currentIndex());
-    p.nextItemKey = keyText(0);
-    p.showHideKey = keyText(1);
-    for (std::size_t i = 0; i < p.itemKeys.size(); ++i)
-        p.itemKeys[i] = keyText(static_cast<int>(i) + 2);
+    for (int i = 0; i < keyCount; ++i)
+        p.key(i) = keyText(i);
     return p;
 }
 

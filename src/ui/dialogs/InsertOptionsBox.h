@@ -26,8 +26,10 @@ class InsertOptionsBox : public QDialog
 
 public:
     // The global keys in the order setKeyProblem counts them: Next Item,
-    // Show/Hide, then Insert Item 1 to 9.
-    static constexpr int keyCount = 11;
+    // Show/Hide, then Insert Item 1 to 9 (InsertPreferences::key).
+    static constexpr int keyCount = InsertPreferences::keyCount;
+    // The command a key runs, as the dialog and the window's notices name it.
+    static QString keyCaption(int keyIndex);
 
     explicit InsertOptionsBox(const InsertPreferences &preferences, QWidget *parent = nullptr);
 

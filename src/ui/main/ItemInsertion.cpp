@@ -3,6 +3,7 @@
 #include "document/Document.h"
 #include "document/ItemListModel.h"
 #include "platform/Logging.h"
+#include "ui/dialogs/InsertOptionsBox.h"
 #include "ui/list/ItemListView.h"
 
 #include <QKeySequence>
@@ -10,16 +11,7 @@
 namespace tavrolin {
 namespace {
 
-QString keyText(const InsertPreferences &p, int id)
-{
-    if (id == ItemInsertion::NextItemKey)
-        return p.nextItemKey;
-    if (id == ItemInsertion::ShowHideKey)
-        return p.showHideKey;
-    return p.itemKeys[std::size_t(id - ItemInsertion::FirstItemKey)];
-}
-
-constexpr int keyCount = ItemInsertion::FirstItemKey + 9;
+constexpr int keyCount = InsertPreferences::keyCount;
 
 } // namespace
 
@@ -87,11 +79,7 @@ void ItemInsertion::replacePlatformForTest(
 
 QString ItemInsertion::keyCommandName(int id)
 {
-    if (id == NextItemKey)
-        return tr("Next Item");
-    if (id == ShowHideKey)
-        return tr("Show/Hide");
-    return tr("Insert Item %1").arg(id - FirstItemKey + 1);
+    return InsertOptionsBox::keyCaption(id);
 }
 
 QString ItemInsertion::keyProblem(int id) const
@@ -112,8 +100,8 @@ void ItemInsertion::registerKeys(const InsertPreferences &previous, bool all)
 {
     QStringList taken;
     for (int id = 0; id < keyCount; ++id) {
-        const QString text = keyText(m_preferences, id);
-        if (!all && text == keyText(previous, id))
+        const QString text = m_preferences.key(id);
+        if (!all && text == previous.key(id))
             continue;
         m_keyProblems[id].clear();
         const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);

@@ -88,7 +88,7 @@ private:
     std::unique_ptr<KeyInjector> m_injector;
     std::unique_ptr<ItemInserter> m_inserter;
     std::unique_ptr<GlobalShortcuts> m_shortcuts;
-    QString m_keyProblems[FirstItemKey + 9];
+    QString m_keyProblems[InsertPreferences::keyCount];
     // Keys already told to be taken, so that each is told once.
     QSet<QString> m_toldTaken;
     bool m_toldUnreachable = false;

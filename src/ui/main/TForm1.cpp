@@ -547,7 +547,7 @@ void TForm1::NextItem1Click()
 void TForm1::InsertOptions1Click()
 {
     InsertOptionsBox box(m_settings.insertPreferences(), this);
-    for (int id = 0; id < ItemInsertion::FirstItemKey + 9; ++id) {
+    for (int id = 0; id < InsertPreferences::keyCount; ++id) {
         const QString problem = m_insertion->keyProblem(id);
         if (!problem.isEmpty())
             box.setKeyProblem(id, problem);
