@@ -4,7 +4,7 @@
 #include "ui/insert/GlobalShortcuts.h"
 
 #include "platform/Logging.h"
-#include "ui/insert/X11Keyboard.h"
+#include "ui/insert/X11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -372,8 +372,7 @@ bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *me
 
 std::unique_ptr<GlobalShortcuts> GlobalShortcuts::create(QObject *parent)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::qtConnection();
     if (!connection)
         return std::make_unique<UnsupportedGlobalShortcuts>(parent);
     return std::make_unique<X11GlobalShortcuts>(connection, parent);

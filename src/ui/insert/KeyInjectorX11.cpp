@@ -5,7 +5,7 @@
 #include "ui/insert/KeyInjector.h"
 
 #include "platform/Logging.h"
-#include "ui/insert/X11Keyboard.h"
+#include "ui/insert/X11.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -271,10 +271,8 @@ X11KeyInjector::X11KeyInjector(xcb_connection_t *connection, QObject *parent)
     : KeyInjector(parent)
     , m_connection(connection)
 {
-    static const char name[] = "CLIPBOARD";
-    auto atom = reply(xcb_intern_atom_reply(
-        m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr));
-    m_filter = std::make_unique<ClipboardRequestFilter>(*this, atom ? atom->atom : XCB_NONE);
+    m_filter = std::make_unique<ClipboardRequestFilter>(
+        *this, x11::internAtom(m_connection, "CLIPBOARD"));
     QCoreApplication::instance()->installNativeEventFilter(m_filter.get());
 }
 
@@ -681,8 +679,7 @@ void X11KeyInjector::endTyping()
 
 std::unique_ptr<KeyInjector> KeyInjector::create(QObject *parent)
 {
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11::qtConnection();
     if (!connection)
         return std::make_unique<UnreachableKeyInjector>(parent);
     return std::make_unique<X11KeyInjector>(connection, parent);

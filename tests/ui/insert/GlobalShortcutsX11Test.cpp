@@ -8,7 +8,7 @@
 #include "XTestKeys.h"
 
 #include "ui/insert/GlobalShortcuts.h"
-#include "ui/insert/X11Keyboard.h"
+#include "ui/insert/X11.h"
 
 #include <QGuiApplication>
 #include <QScopeGuard>

@@ -6,7 +6,7 @@
 #include "XTestKeys.h"
 
 #include "ui/insert/KeyInjector.h"
-#include "ui/insert/X11Keyboard.h"
+#include "ui/insert/X11.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-// The X11 keyboard as the key injector and the global keys read it: the
-// keysyms they name, and the map from keycodes to keysyms that the core
-// protocol gives.
+// The X11 pieces the key injector, the global keys and the window's focus
+// refusal share: Qt's connection, atoms, the keysyms they name, and the
+// map from keycodes to keysyms that the core protocol gives.
 
 #include <xcb/xcb.h>
 
@@ -29,6 +29,12 @@ constexpr xcb_keysym_t AltL = 0xffe9;
 constexpr xcb_keysym_t SuperL = 0xffeb;
 constexpr xcb_keysym_t SuperR = 0xffec;
 } // namespace sym
+
+// The X connection Qt's xcb platform opened, or null (another platform).
+xcb_connection_t *qtConnection();
+
+// The atom named `name`, or XCB_NONE when the server does not answer.
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name);
 
 // An xcb reply, freed as xcb wants it.
 template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;

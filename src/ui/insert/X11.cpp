@@ -1,6 +1,23 @@
-#include "ui/insert/X11Keyboard.h"
+#include "ui/insert/X11.h"
+
+#include <QGuiApplication>
+
+#include <cstring>
 
 namespace tavrolin::x11 {
+
+xcb_connection_t *qtConnection()
+{
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    auto atom = reply(xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr));
+    return atom ? atom->atom : XCB_NONE;
+}
 
 KeyboardMap readKeyboardMap(xcb_connection_t *connection)
 {
