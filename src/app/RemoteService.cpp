@@ -6,7 +6,6 @@
 #include "platform/Errors.h"
 #include "platform/FileName.h"
 #include "platform/Logging.h"
-#include "ui/dnd/TDropTextSource.h"
 #include "ui/main/ItemInsertion.h"
 #include "ui/main/TForm1.h"
 
@@ -74,18 +73,6 @@ QString introspection()
                           "      <arg type=\"aay\" name=\"items\" direction=\"out\"/>\n"
                           "    </method>\n"
                           "  </interface>\n");
-}
-
-// Shows the window on top, with the focus unless it keeps from taking it.
-void showWindow(TForm1 &form)
-{
-    if (!form.isVisible() || form.isMinimized()) {
-        form.showHide();
-        return;
-    }
-    form.raise();
-    if (!form.refusesFocus())
-        form.activateWindow();
 }
 
 // The objects at remoteObjectPath(): every call to them comes here, and
@@ -197,10 +184,7 @@ private:
             const std::optional<int> index = itemIndex(call, &error);
             if (!index)
                 return error;
-            // An empty item leaves the clipboard as it was, as Copy does.
-            TDropTextSource *source = m_form.dropTextSource();
-            source->setText(list.Get(*index));
-            source->CopyToClipboard();
+            m_form.copyItem(*index);
             return call.createReply();
         }
         if (member == u"Insert" && signature == u"u") {
@@ -258,7 +242,7 @@ private:
         const QString &member = call.member();
         const QString &signature = call.signature();
         if (member == u"Activate" && signature == u"a{sv}") {
-            showWindow(m_form);
+            m_form.showOnTop();
             return call.createReply();
         }
         if (member == u"Open" && signature == u"asa{sv}")
@@ -286,7 +270,7 @@ private:
     {
         const QStringList uris = call.arguments().value(0).toStringList();
         if (uris.isEmpty()) {
-            showWindow(m_form);
+            m_form.showOnTop();
             return call.createReply();
         }
         const QUrl url(uris.first());
@@ -298,12 +282,8 @@ private:
         // The name's bytes as the URL carries them, UTF-8 or not.
         const QString path = fileNameFromBytes(
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-        showWindow(m_form);
-        Document &document = m_form.document();
-        if (!document.QuerySave())
-            return call.createReply();
-        document.setCurrentFileName(path);
-        document.OpenDocument();
+        m_form.showOnTop();
+        m_form.document().OpenFile(path);
         return call.createReply();
     }
 

@@ -517,7 +517,12 @@ void TForm1::Copy1Click()
     const int selected = selectedIndex();
     if (selected == -1)
         return;
-    DropTextSource1->setText(m_document.items().Get(selected));
+    copyItem(selected);
+}
+
+void TForm1::copyItem(int index)
+{
+    DropTextSource1->setText(m_document.items().Get(index));
     // An empty text leaves the clipboard as it was.
     DropTextSource1->CopyToClipboard();
 }
@@ -581,10 +586,14 @@ void TForm1::applyFocusPolicy()
 
 void TForm1::showHide()
 {
-    if (isVisible() && !isMinimized()) {
+    if (isVisible() && !isMinimized())
         hide();
-        return;
-    }
+    else
+        showOnTop();
+}
+
+void TForm1::showOnTop()
+{
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

@@ -75,6 +75,9 @@ public:
     void StayonTop1Click();
     void Font1Click();
     void Copy1Click();
+    // Puts item `index` on the clipboard as Copy does (an empty item leaves
+    // the clipboard as it was).
+    void copyItem(int index);
     bool StayOnTop() const { return m_stayOnTop; }
     // Edit mode: the clipboard's text becomes an item, as a drop would.
     void Paste1Click();
@@ -89,6 +92,9 @@ public:
     void closeFilter(bool restoreSelection);
     // Shows a hidden or minimised window, hides a shown one.
     void showHide();
+    // Shows the window on top, restored, with the focus unless it keeps
+    // from taking it.
+    void showOnTop();
     // Whether the window keeps from taking the keyboard focus: Insert on
     // Click in use mode.
     bool refusesFocus() const;
