@@ -157,7 +157,7 @@ void ItemInsertion::keyActivated(int id)
 QByteArray ItemInsertion::itemAt(int row) const
 {
     // While the list is filtered a row shows some item further down.
-    return m_document.items().Get(m_model.isFiltered() ? m_model.itemIndex(row) : row);
+    return m_document.items().Get(m_model.itemIndex(row));
 }
 
 void ItemInsertion::insertItem(int row)

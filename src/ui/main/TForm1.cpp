@@ -135,8 +135,9 @@ TForm1::TForm1(const QStringList &arguments, DesktopDialogs *dialogs, QWidget *p
 
 void TForm1::connectList()
 {
-    connectGuarded(ListView1, &ItemListView::edited, this,
-        [this](int row, const QString &text) { m_document.ListView1Edited(itemOfRow(row), text); });
+    connectGuarded(ListView1, &ItemListView::edited, this, [this](int row, const QString &text) {
+        m_document.ListView1Edited(m_model->itemIndex(row), text);
+    });
     connectGuarded(
         ListView1, &ItemListView::listDoubleClicked, this, [this] { ListView1DblClick(); });
     connectGuarded(
@@ -220,23 +221,13 @@ void TForm1::filterAccepted()
 {
     if (m_model->rowCount() == 0)
         return;
-    const int first = itemOfRow(0);
+    const int first = m_model->itemIndex(0);
     closeFilter(false);
     selectItem(first);
     if (!m_document.EditMode() && m_settings.insertPreferences().insertOnClick)
         m_insertion->insertItem(first);
     else
         Copy1Click();
-}
-
-int TForm1::itemOfRow(int row) const
-{
-    return m_model->isFiltered() ? m_model->itemIndex(row) : row;
-}
-
-int TForm1::rowOfItem(int item) const
-{
-    return m_model->isFiltered() ? m_model->rowOf(item) : item;
 }
 
 void TForm1::connectDropTarget()
@@ -687,7 +678,7 @@ void TForm1::DropTextTarget1Drop()
     if (!m_document.EditMode())
         return;
     const int beforeRow = ListView1->dropTargetRow();
-    const int before = beforeRow == -1 ? -1 : itemOfRow(beforeRow);
+    const int before = m_model->itemIndex(beforeRow);
     ListView1->setDropTargetRow(-1);
     m_document.InsertDroppedText(before, DropTextTarget1->Text());
 }
@@ -752,8 +743,7 @@ void TForm1::updateUndoItems()
 
 int TForm1::selectedIndex() const
 {
-    const int row = ListView1->selectedRow();
-    return row == -1 ? -1 : itemOfRow(row);
+    return m_model->itemIndex(ListView1->selectedRow());
 }
 
 bool TForm1::isEditing() const
@@ -763,14 +753,14 @@ bool TForm1::isEditing() const
 
 void TForm1::editItem(int index)
 {
-    const int row = rowOfItem(index);
+    const int row = m_model->rowOf(index);
     if (row != -1)
         ListView1->editRow(row);
 }
 
 void TForm1::selectItem(int index)
 {
-    const int row = index < 0 || index >= m_document.items().Count() ? -1 : rowOfItem(index);
+    const int row = m_model->rowOf(index);
     if (row == -1) {
         ListView1->clearSelectionAndFocus();
         return;
@@ -783,7 +773,7 @@ void TForm1::selectItem(int index)
 
 void TForm1::setKeyboardPosition(int index)
 {
-    const int row = index < 0 || index >= m_document.items().Count() ? -1 : rowOfItem(index);
+    const int row = m_model->rowOf(index);
     ListView1->setKeyboardRow(row);
 }
 

@@ -174,10 +174,6 @@ private:
     // Enter in the filter field: the first item shown is copied, or
     // inserted where Insert on Click is on.
     void filterAccepted();
-    // The item a row of the list shows, and back (they differ while the
-    // list is filtered).
-    int itemOfRow(int row) const;
-    int rowOfItem(int item) const;
     void applyInsertPreferences(const InsertPreferences &preferences);
     // The window's native flag that keeps the focus away, as refusesFocus says.
     void applyFocusPolicy();
