@@ -537,14 +537,8 @@ ColumnWidthTracker::ColumnWidthTracker(
 {
     // While the list is filtered the model's rows are some of the items:
     // the column keeps the width of the whole list, worked out again once
-    // the filter ends if the items changed meanwhile.
-    const auto filtered = [this] {
-        if (m_items && m_items->isFiltered()) {
-            m_changedWhileFiltered = true;
-            return true;
-        }
-        return false;
-    };
+    // the filter ends if the items changed meanwhile (another list too).
+    const auto filtered = [this] { return m_items && m_items->isFiltered(); };
     connect(model, &QAbstractItemModel::rowsInserted, this,
         [this, filtered](const QModelIndex &parent, int first, int last) {
             if (!filtered())
@@ -555,10 +549,8 @@ ColumnWidthTracker::ColumnWidthTracker(
             if (!filtered())
                 rowsAboutToBeRemoved(parent, first, last);
         });
-    connect(model, &QAbstractItemModel::rowsRemoved, this, [this] {
-        if (m_items && m_items->isFiltered())
-            m_changedWhileFiltered = true;
-        else
+    connect(model, &QAbstractItemModel::rowsRemoved, this, [this, filtered] {
+        if (!filtered())
             notifyIfChanged();
     });
     connect(model, &QAbstractItemModel::rowsMoved, this,
@@ -568,33 +560,25 @@ ColumnWidthTracker::ColumnWidthTracker(
                 rowsMoved(parent, start, end, destination, row);
         });
     connect(model, &QAbstractItemModel::dataChanged, this,
-        [this](
+        [this, filtered](
             const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) {
-            if (m_items && m_items->isFiltered()) {
-                m_changedWhileFiltered = true;
-                return;
-            }
             // A change that leaves the shown texts alone (only the
             // flags, say) leaves every width as it was.
-            if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+            if (!filtered() && (roles.isEmpty() || roles.contains(Qt::DisplayRole)))
                 dataChanged(topLeft, bottomRight);
         });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_items && m_items->isFiltered()) {
-            m_filtered = true;
+    connect(model, &QAbstractItemModel::modelReset, this, [this, filtered] {
+        if (filtered()) {
+            if (!m_measuredAtChange)
+                m_measuredAtChange = m_items->changeCount();
             return;
         }
         // The filter ended with the items as they were: the widths are too.
-        if (std::exchange(m_filtered, false) && !std::exchange(m_changedWhileFiltered, false))
+        const std::optional<quint64> measured = std::exchange(m_measuredAtChange, std::nullopt);
+        if (measured && *measured == m_items->changeCount())
             return;
-        m_changedWhileFiltered = false;
         rebuild();
     });
-    if (m_items) {
-        // Another list ended the filter: its rows are all new.
-        connect(
-            m_items, &ItemListModel::filterEnded, this, [this] { m_changedWhileFiltered = true; });
-    }
     connect(model, &QAbstractItemModel::layoutChanged, this, &ColumnWidthTracker::rebuild);
     rebuild();
 }
@@ -643,6 +627,9 @@ int ColumnWidthTracker::measure(const QString &text) const
 
 int ColumnWidthTracker::widthOfRow(int row) const
 {
+    // An item list's row is its item, filtered or not.
+    if (m_items)
+        return m_metrics.horizontalAdvance(shownItemText(m_items->items().view(row)));
     return measure(m_model->data(m_model->index(row, 0), Qt::DisplayRole).toString());
 }
 
@@ -765,7 +752,8 @@ void ColumnWidthTracker::findMaximum()
 void ColumnWidthTracker::rebuild()
 {
     cancelJob();
-    const int rows = m_model->rowCount();
+    // The whole list's rows, filtered or not.
+    const int rows = m_items ? m_items->items().Count() : m_model->rowCount();
     m_widths.clear();
     m_maxValid = false;
     if (m_items && rows >= boundsFromRows) {

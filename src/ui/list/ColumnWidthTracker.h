@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -106,6 +107,7 @@ private:
     void rowsMoved(
         const QModelIndex &parent, int first, int last, const QModelIndex &destination, int row);
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    // The width of row `row`: of item `row` for an item list, filtered or not.
     int widthOfRow(int row) const;
     // The row's exact width (>= 0), or ~bound when only a bound is known;
     // unless `mayMeasure`, the entry for "not known yet" when a bound is
@@ -134,10 +136,9 @@ private:
 
     QAbstractItemModel *m_model;
     ItemListModel *m_items = nullptr;
-    // The model shows a filtered view (its rows are some of the items), and
-    // whether the items changed since it began.
-    bool m_filtered = false;
-    bool m_changedWhileFiltered = false;
+    // While the model shows a filtered view (its rows are some of the
+    // items): the items' change count the widths were last right for.
+    std::optional<quint64> m_measuredAtChange;
     QFontMetrics m_metrics;
     QFontMetricsF m_metricsF;
     QFont m_font;

@@ -321,6 +321,58 @@ private slots:
         }
     }
 
+    // While the list is filtered the column keeps the width of the whole
+    // list, and has the right one when the filter ends: after an edit of a
+    // hidden item, a font change, another list (which ends the filter).
+    void whileFiltered_widthIsTheWholeLists_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addRow("nothing") << "nothing";
+        QTest::addRow("hidden item edited") << "edit";
+        QTest::addRow("font changed") << "font";
+        QTest::addRow("another list") << "list";
+    }
+
+    void whileFiltered_widthIsTheWholeLists()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString other = dir.filePath(QStringLiteral("other.tvl"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x\r\nyy\r\n");
+        file.close();
+
+        ItemList items;
+        items.Add(QByteArrayLiteral("a"));
+        items.Add(QByteArrayLiteral("a much wider item that the filter hides"));
+        items.Add(QByteArrayLiteral("ab"));
+        ItemListModel model(items);
+        QFont font;
+        font.setPointSize(9);
+        ColumnWidthTracker tracker(&model, font);
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+
+        model.setShownRows(std::make_shared<const std::vector<int>>(std::vector<int>{0, 2}),
+            [](QByteArrayView item) { return item == "a" || item == "ab"; });
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        if (change == u"edit") {
+            items.Set(1, QByteArrayLiteral("now an even much wider item that the filter hides"));
+        } else if (change == u"font") {
+            font.setPointSize(20);
+            tracker.setFont(font);
+            QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+        } else if (change == u"list") {
+            items.LoadFromFile(other);
+            QVERIFY(!model.isFiltered());
+        }
+        if (model.isFiltered())
+            model.setShownRows(nullptr, {});
+        QTRY_VERIFY(tracker.isKnown());
+        QCOMPARE(tracker.maxWidth(), bruteForceMax(items, font));
+    }
+
     void documentReplacedWhileMeasuring_firstResultDropped_data()
     {
         QTest::addColumn<bool>("firstDone");
