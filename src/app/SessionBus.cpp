@@ -11,25 +11,10 @@ namespace tavrolin {
 namespace {
 
 // `bytes` as a value of a D-Bus address: every byte but the few that may
-// stand as they are written %XX.
+// stand as they are (letters, digits and -_/.\*) written %XX.
 QString escapedAddressValue(const QByteArray &bytes)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    QString value;
-    for (const char c : bytes) {
-        const uchar u = uchar(c);
-        const bool plain = (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z')
-            || (u >= 'a' && u <= 'z') || u == '-' || u == '_' || u == '/' || u == '.' || u == '\\'
-            || u == '*';
-        if (plain) {
-            value += QLatin1Char(c);
-        } else {
-            value += u'%';
-            value += QLatin1Char(hex[u >> 4]);
-            value += QLatin1Char(hex[u & 15]);
-        }
-    }
-    return value;
+    return QString::fromLatin1(bytes.toPercentEncoding("/\\*", "~"));
 }
 
 // The session bus's address, or empty when the session has none.

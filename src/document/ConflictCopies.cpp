@@ -150,7 +150,7 @@ QList<QByteArray> itemsMissingFrom(const ItemList &list, const ItemList &copy)
 QList<QByteArray> itemsMissingFromCopy(const ItemList &list, const QString &copyPath)
 {
     ItemList copy;
-    copy.replaceWith(ItemList::readFile(copyPath));
+    copy.LoadFromFile(copyPath);
     return itemsMissingFrom(list, copy);
 }
 

@@ -465,17 +465,20 @@ void Document::MoveItem(int from, int to)
 
 void Document::InsertDroppedText(int beforeIndex, const QByteArray &text)
 {
-    const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
-    edit(ItemEdit::insert(index, text),
-        QCoreApplication::translate("Document", "Drop %1").arg(quoted(text)));
-    m_view.setKeyboardPosition(index);
+    insertText(
+        beforeIndex, text, QCoreApplication::translate("Document", "Drop %1").arg(quoted(text)));
 }
 
 void Document::InsertPastedText(int beforeIndex, const QByteArray &text)
 {
+    insertText(
+        beforeIndex, text, QCoreApplication::translate("Document", "Paste %1").arg(quoted(text)));
+}
+
+void Document::insertText(int beforeIndex, const QByteArray &text, const QString &caption)
+{
     const int index = beforeIndex == -1 ? m_items.Count() : beforeIndex;
-    edit(ItemEdit::insert(index, text),
-        QCoreApplication::translate("Document", "Paste %1").arg(quoted(text)));
+    edit(ItemEdit::insert(index, text), caption);
     m_view.setKeyboardPosition(index);
 }
 
@@ -485,7 +488,7 @@ void Document::AddItemsFromConflictCopy(const QList<QByteArray> &items, const QS
         return;
     edit(ItemEdit::insertMany(m_items.Count(), items),
         QCoreApplication::translate("Document", "Add items from %1")
-            .arg(fileNameForDisplay(lastPartOfFileName(copyName))));
+            .arg(nameForDisplay(copyName, true)));
 }
 
 void Document::edit(const ItemEdit &edit, const QString &text)

@@ -185,6 +185,9 @@ public:
 private:
     // Makes `edit`, records it under `text` and sets Modified.
     void edit(const ItemEdit &edit, const QString &text);
+    // Inserts `text` before item `beforeIndex` (-1: at the end) as one
+    // Undo step named `caption`, the keyboard position on the new item.
+    void insertText(int beforeIndex, const QByteArray &text, const QString &caption);
     bool save(bool askBeforeOverwrite);
     // The link at `path` that mayFollowPath refuses, if any.
     std::optional<UntrustedLink> linkNotToFollow(const QString &path) const;

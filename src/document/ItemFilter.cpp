@@ -205,24 +205,6 @@ bool isAccent(char32_t c)
     }
 }
 
-bool isAsciiText(QByteArrayView bytes)
-{
-    // Text in another script shows it in its first bytes.
-    constexpr quint64 high = 0x8080808080808080;
-    qsizetype i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        if (word & high)
-            return false;
-    }
-    for (; i < bytes.size(); ++i) {
-        if (quint8(bytes.at(i)) & 0x80)
-            return false;
-    }
-    return true;
-}
-
 // Whether UTF-8 `bytes` hold a character whose folded form has an ASCII
 // character in it: "ß", "İ", "ŉ", "ſ", "ǰ", the Greek question mark,
 // "ẖ" to "ẚ", "ẞ", the Greek varia, the Kelvin sign and the Latin
@@ -544,7 +526,7 @@ bool ItemFilter::Matcher::matches(QByteArrayView item) const
         return true;
     if (item.isEmpty())
         return false;
-    if (isAsciiText(item)) {
+    if (isAscii(item)) {
         // Its folded form is ASCII: only an ASCII text can be in it.
         return m_isAscii && findAscii(item, true);
     }

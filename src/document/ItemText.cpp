@@ -140,20 +140,6 @@ qsizetype utf8CodePoints(QByteArrayView bytes)
     return bytes.size() - continuing;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    quint64 any = 0;
-    qsizetype i = 0;
-    for (; i + 8 <= bytes.size(); i += 8) {
-        quint64 word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        any |= word;
-    }
-    for (; i < bytes.size(); ++i)
-        any |= quint8(bytes.at(i));
-    return (any & 0x8080808080808080) == 0;
-}
-
 // The number of code points in `bytes` when they are valid UTF-8, else -1.
 // The bytes are checked and counted a block at a time, each block cut
 // before a byte that begins a character, so that an item of megabytes is
@@ -185,6 +171,24 @@ qsizetype utf8Length(QByteArrayView bytes)
 }
 
 } // namespace
+
+bool isAscii(QByteArrayView bytes)
+{
+    // Eight bytes at a time; text in another script shows it early.
+    constexpr quint64 high = 0x8080808080808080;
+    qsizetype i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        if (word & high)
+            return false;
+    }
+    for (; i < bytes.size(); ++i) {
+        if (quint8(bytes.at(i)) & 0x80)
+            return false;
+    }
+    return true;
+}
 
 QString decodeItemTextStart(QByteArrayView bytes, qsizetype length)
 {

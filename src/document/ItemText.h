@@ -36,6 +36,9 @@ QByteArray legacyCodePage();
 QString decodeItemText(QByteArrayView bytes);
 QString decodeItemText(QByteArrayView bytes, const QByteArray &codePage);
 
+// Whether every byte is ASCII (below 0x80).
+bool isAscii(QByteArrayView bytes);
+
 // The first `length` characters of decodeItemText(bytes) (all of them when
 // there are fewer), decoding only the bytes they take: what a view shows of
 // an item of megabytes.

@@ -15,15 +15,6 @@
 namespace tavrolin {
 namespace {
 
-bool isAscii(QByteArrayView bytes)
-{
-    for (const char c : bytes) {
-        if (uchar(c) >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // The line end that the last line of `text` ends with; empty when no line
 // of it ends.
 QByteArrayView lastLineEnd(QByteArrayView text)

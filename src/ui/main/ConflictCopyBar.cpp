@@ -69,13 +69,11 @@ void ConflictCopyBar::check()
 {
     const QString list = m_document.CurrentFileName();
     QString found;
-    if (list != Document::untitledName() && !list.isEmpty()) {
-        const QStringList copies = findConflictCopies(list);
-        for (const QString &copy : copies) {
-            if (!m_done.contains(stateOf(copy))) {
-                found = copy;
-                break;
-            }
+    // None for an untitled list.
+    for (const QString &copy : findConflictCopies(list)) {
+        if (!m_done.contains(stateOf(copy))) {
+            found = copy;
+            break;
         }
     }
     if (found.isEmpty()) {
@@ -97,7 +95,7 @@ void ConflictCopyBar::check()
         return;
     }
     m_copy = found;
-    const QString name = fileNameForDisplay(lastPartOfFileName(found));
+    const QString name = Document::nameForDisplay(found, true);
     if (m_missing.isEmpty()) {
         m_label->setText(
             tr("A sync conflict copy of this list lies beside it: %1. It holds no item "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/RecentLists.h"
 #include "ui/main/MenuKeyFilter.h"
 
 #include <QObject>
@@ -21,7 +22,7 @@ class RecentListsMenu : public QObject
     Q_OBJECT
 
 public:
-    static constexpr int count = 8;
+    static constexpr int count = recentListCount;
 
     // Adds the menu to `fileMenu` before `before`.
     RecentListsMenu(QMenu *fileMenu, QAction *before, QObject *parent = nullptr);
