@@ -1,8 +1,7 @@
 #include "app/ConsoleOutput.h"
 
+#include "platform/NativeFile.h"
 #include "platform/Win32.h"
-
-#include <algorithm>
 
 namespace tavrolin {
 namespace {
@@ -28,17 +27,7 @@ bool writeTo(DWORD which, QByteArrayView bytes)
     const HANDLE handle = outputHandle(which);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        DWORD written = 0;
-        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
-        if (!::WriteFile(handle, data, chunk, &written, nullptr) || written == 0)
-            return false;
-        data += written;
-        left -= written;
-    }
-    return true;
+    return writeAllTo(handle, bytes, qsizetype(1) << 20);
 }
 
 } // namespace

@@ -35,8 +35,8 @@ struct Bus
     QString problem;
 };
 
-// The command line's connection to the session bus (one, made at the
-// first use).
+// The command line's connection to the session bus (one named connection,
+// which each call finds again).
 Bus sessionBus()
 {
     Bus bus;

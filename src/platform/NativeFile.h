@@ -2,9 +2,10 @@
 
 // The Windows side of the platform library: how its *Win.cpp files name
 // files to the system, hold the handles they open, and tell what a handle
-// is. Nothing outside src/platform and the Windows files of the file layer
-// uses it.
+// is. Nothing outside src/platform, the Windows files of the file layer and
+// the program's console output uses it.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 
@@ -123,5 +124,10 @@ std::shared_ptr<void> privateSecurityDescriptor();
 // to devices in every folder (CON, NUL, COM1, LPT1, ...), or `name` is in
 // the device namespace (\\.\): opening such a name reaches a device.
 bool isDeviceName(const QString &name);
+
+// Writes all of `data` to `handle` (a HANDLE), in pieces of at most
+// `piece` bytes (a console takes smaller ones than a file). False when a
+// write fails or writes nothing.
+bool writeAllTo(void *handle, QByteArrayView data, qsizetype piece = qsizetype(1) << 30);
 
 } // namespace tavrolin

@@ -5,6 +5,7 @@
 #include <aclapi.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,18 @@ QString inFolder(const QString &folder, const QString &name)
     const qsizetype slash = folder.lastIndexOf(u'/');
     const bool slashes = slash >= 0 && slash > folder.lastIndexOf(u'\\');
     return folder + (slashes ? u'/' : u'\\') + name;
+}
+
+bool writeAllTo(void *handle, QByteArrayView data, qsizetype piece)
+{
+    while (!data.isEmpty()) {
+        DWORD n = 0;
+        const DWORD ask = DWORD(std::min(data.size(), piece));
+        if (!::WriteFile(handle, data.data(), ask, &n, nullptr) || n == 0)
+            return false;
+        data = data.sliced(qsizetype(n));
+    }
+    return true;
 }
 
 } // namespace tavrolin

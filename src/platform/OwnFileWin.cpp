@@ -10,8 +10,6 @@
 #include "platform/NativeFile.h"
 #include "platform/RegularFile.h"
 
-#include <algorithm>
-
 #include "platform/Win32.h"
 
 namespace tavrolin {
@@ -23,18 +21,6 @@ bool isOwnPlainFile(HANDLE file)
 {
     const std::optional<NativeFileInfo> info = nativeFileInfo(file);
     return info && info->isRegular() && info->links == 1 && isOwnedByCurrentUser(file);
-}
-
-bool writeAllTo(HANDLE file, QByteArrayView data)
-{
-    while (!data.isEmpty()) {
-        DWORD n = 0;
-        const DWORD ask = DWORD(std::min<qsizetype>(data.size(), qsizetype(1) << 30));
-        if (!::WriteFile(file, data.data(), ask, &n, nullptr) || n == 0)
-            return false;
-        data = data.sliced(qsizetype(n));
-    }
-    return true;
 }
 
 // Removes the file of `handle` (opened with DELETE) through the handle

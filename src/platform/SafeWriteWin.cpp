@@ -57,18 +57,6 @@ bool isAbsolute(const QString &path)
         || path.startsWith(QLatin1String("\\\\")) || path.startsWith(QLatin1String("//"));
 }
 
-bool writeAllTo(HANDLE file, QByteArrayView data)
-{
-    while (!data.isEmpty()) {
-        DWORD n = 0;
-        const DWORD ask = DWORD(std::min<qsizetype>(data.size(), qsizetype(1) << 30));
-        if (!::WriteFile(file, data.data(), ask, &n, nullptr) || n == 0)
-            return false;
-        data = data.sliced(qsizetype(n));
-    }
-    return true;
-}
-
 // The reparse data of a symbolic link or a junction, as
 // FSCTL_GET_REPARSE_POINT gives it (the layout of the system's
 // REPARSE_DATA_BUFFER, which only the driver headers declare).
